@@ -1,0 +1,32 @@
+#include "common/text/LogSafe.h"
+
+#include "common/text/Windows1252.h"
+
+namespace tovalo::text {
+namespace {
+
+bool NeedsMark(unsigned char b) { return b < 0x20 || b == 0x7F || !IsDefinedIn1252(b); }
+
+void AppendMark(std::string& out, unsigned char b) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0x0F];
+}
+
+}  // namespace
+
+std::string LogSafe(std::string_view bytes) {
+  std::string safe;
+  safe.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (NeedsMark(b))
+      AppendMark(safe, b);
+    else
+      safe += c;
+  }
+  return safe;
+}
+
+}  // namespace tovalo::text
