@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ class IniTab;
 // 8,192 for a list); the *Whole members read without limit.
 class cInifile {
  public:
+  static constexpr std::size_t kValueBuffer = 64000;
+  static constexpr std::size_t kListBuffer = 8192;
+
   explicit cInifile(IniTab& engine);
   cInifile();  // over ProcessIniTab()
 
@@ -41,12 +45,17 @@ class cInifile {
   void setINISection(const std::string& sSection);
   // Every section name, each followed by NUL.
   std::string Sections() const;
-  // sSections is one-based: element 0 is unused and empty; iCount entries follow.
+  // sSections is one-based: element 0 is unused and empty; iCount entries follow (an empty
+  // list is an empty array). Sections with an empty name are left out. Reads the whole
+  // section list, so a directory past the 8,192 characters of Sections is never cut.
   void EnumerateAllSections(std::vector<std::string>& sSections, int& iCount) const;
 
   // Whole reads, never cut by a buffer.
   std::string ValueWhole() const;
+  // The names EnumerateAllSections gives, zero-based.
   std::vector<std::string> SectionNamesWhole() const;
+  // The key names of Section (its first section of that name), zero-based.
+  std::vector<std::string> KeyNamesWhole() const;
 
  private:
   IniTab& engine_;
