@@ -1,0 +1,48 @@
+#include "doriradu/core/CoreState.h"
+
+namespace tovalo::doriradu {
+namespace {
+
+ini::IniTab& EngineOf(const CoreOptions& options) {
+  return options.iniEngine != nullptr ? *options.iniEngine : ini::ProcessIniTab();
+}
+
+}  // namespace
+
+Scheduler::~Scheduler() {
+  for (TimerHandle handle : live_) host_.Cancel(handle);
+}
+
+TimerHandle Scheduler::After(milliseconds delay, std::function<void()> fn) {
+  auto handle = std::make_shared<TimerHandle>(0);
+  *handle = host_.Schedule(delay, [this, handle, fn = std::move(fn)] {
+    live_.erase(*handle);
+    fn();
+  });
+  live_.insert(*handle);
+  return *handle;
+}
+
+void Scheduler::Cancel(TimerHandle& handle) {
+  if (handle == 0) return;
+  host_.Cancel(handle);
+  live_.erase(handle);
+  handle = 0;
+}
+
+DoriraduCore::State::State(Host& hostIn, CoreOptions optionsIn)
+    : host(hostIn),
+      options(std::move(optionsIn)),
+      scheduler(hostIn),
+      log([&hostIn] { return hostIn.Now(); }),
+      config(options.dataDir, EngineOf(options)) {}
+
+void ContinueWith(CoreState& state, ConnectionId id, milliseconds delay,
+                  std::function<void(CoreState&, ConnectionRow&)> fn) {
+  state.scheduler.After(delay, [&state, id, fn = std::move(fn)] {
+    ConnectionRow* row = state.table.Find(id);
+    if (row != nullptr && !row->attack) fn(state, *row);
+  });
+}
+
+}  // namespace tovalo::doriradu

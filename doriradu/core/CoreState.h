@@ -1,0 +1,75 @@
+#pragma once
+// The core's state, shared by the files that each handle one part of the behaviour.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "doriradu/core/Configuration.h"
+#include "doriradu/core/ConnectionTable.h"
+#include "doriradu/core/DoriraduCore.h"
+#include "doriradu/core/EventLog.h"
+#include "doriradu/core/GeneralSettings.h"
+#include "doriradu/core/Host.h"
+
+namespace tovalo::doriradu {
+
+using std::chrono::milliseconds;
+
+// Continuations through the Host, remembered so that none outlives the core.
+class Scheduler {
+ public:
+  explicit Scheduler(Host& host) : host_(host) {}
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  TimerHandle After(milliseconds delay, std::function<void()> fn);
+  // Cancels and clears the handle; 0 is ignored.
+  void Cancel(TimerHandle& handle);
+
+ private:
+  Host& host_;
+  std::unordered_set<TimerHandle> live_;
+};
+
+// The user-list broadcast in progress and the ones asked for meanwhile.
+struct BroadcastState {
+  TimerHandle loginTimer = 0;  // the one-shot 5000 ms timer after a login
+  bool running = false;        // a broadcast is sending
+  bool starting = false;       // one will build its lists at its first send
+  bool again = false;          // asked for while one was sending: one more follows
+};
+
+struct DoriraduCore::State {
+  State(Host& host, CoreOptions options);
+
+  Host& host;
+  CoreOptions options;
+  Scheduler scheduler;
+  EventLog log;
+  Configuration config;
+  DoriraduSettings settings;
+  ConnectionTable table;
+  BroadcastState broadcast;
+  TimerHandle reloadTimer = 0;
+  TimerHandle tickTimer = 0;
+  bool started = false;
+  // Filled by the management part: "connectedusers" to an accepted Manager.
+  std::function<void(const std::string& connectedField)> notifyManager;
+
+  void Log(std::string_view text) { log.LogEvent(text); }
+};
+
+using CoreState = DoriraduCore::State;
+
+// Runs fn with the connection's row after the delay (0: once pending events are handled),
+// if the connection is still there; a connection that went meanwhile (or is being dropped
+// after an attack) is left alone, even when its channel number belongs to another
+// connection by then.
+void ContinueWith(CoreState& state, ConnectionId id, milliseconds delay,
+                  std::function<void(CoreState&, ConnectionRow&)> fn);
+
+}  // namespace tovalo::doriradu

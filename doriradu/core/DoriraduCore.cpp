@@ -1,0 +1,134 @@
+#include "doriradu/core/DoriraduCore.h"
+
+#include <filesystem>
+
+#include "common/wire/ClientMessages.h"
+#include "doriradu/core/AttackResponse.h"
+#include "doriradu/core/Broadcast.h"
+#include "doriradu/core/Connections.h"
+#include "doriradu/core/CoreState.h"
+#include "doriradu/core/DirectoryReload.h"
+#include "doriradu/core/InitialUsers.h"
+#include "doriradu/core/KeepAlive.h"
+#include "doriradu/core/RecordHandler.h"
+#include "doriradu/core/Saving.h"
+
+namespace tovalo::doriradu {
+namespace {
+
+std::string LogPath(const std::string& dataDir) {
+  if (dataDir.empty()) return "Doriradu.log";
+  return (std::filesystem::path(dataDir) / "Doriradu.log").string();
+}
+
+void ReadSettings(CoreState& state) {
+  std::vector<std::string> notes;
+  state.settings = state.config.ReadSettings(notes);
+  for (const std::string& note : notes) state.Log(note);
+}
+
+// A listener that cannot open is logged; the Doriradu runs on without it.
+void OpenListener(CoreState& state, ListenerKind kind, std::uint16_t port) {
+  std::string reason;
+  if (state.host.Listen(kind, port, reason)) return;
+  const char* whom = kind == ListenerKind::Client ? "clients" : "the Manager";
+  state.Log(std::string("Cannot listen for ") + whom + " on port " + std::to_string(port) + ": " +
+            reason);
+}
+
+}  // namespace
+
+DoriraduCore::DoriraduCore(Host& host, CoreOptions options)
+    : state_(std::make_unique<State>(host, std::move(options))) {}
+
+DoriraduCore::~DoriraduCore() = default;
+
+void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
+  State& s = *state_;
+  // The log first: reading the settings may already have something to say.
+  s.log.Restart(LogPath(s.options.dataDir));
+  s.config.ReleaseWriteHold();
+  ReadSettings(s);
+  AddInitialUsers(s, initialUsers);
+  SaveConfig(s);
+  SaveMobiles(s);
+  if (s.options.headless) s.Log("Using: " + usingText());
+  // Nobody is connected yet, so the first rebuild has nobody to send a user list to.
+  s.config.ReloadDirectory();
+  s.config.SetWriteHold();
+  StartReloadTimer(s);
+  StartKeepAlive(s);
+  OpenListener(s, ListenerKind::Client, s.settings.clientPort);
+  OpenListener(s, ListenerKind::Manager, s.settings.managerPort);
+  s.started = true;
+}
+
+void DoriraduCore::Stop() {
+  State& s = *state_;
+  s.scheduler.Cancel(s.reloadTimer);
+  s.scheduler.Cancel(s.tickTimer);
+  s.scheduler.Cancel(s.broadcast.loginTimer);
+  // What a rebuild's write hold kept back reaches the files now.
+  s.config.ReleaseWriteHold();
+  SaveConfig(s);
+  SaveMobiles(s);
+  s.started = false;
+}
+
+ConnectionId DoriraduCore::OnClientConnected(std::string peerAddress, std::string peerHostName) {
+  State& s = *state_;
+  const ConnectionId id = s.table.Add(std::move(peerAddress), std::move(peerHostName)).id;
+  SendToConnection(s, id, wire::BuildIdentify());
+  return id;
+}
+
+void DoriraduCore::OnClientBytes(ConnectionId id, std::string_view bytes) {
+  ReceiveBytes(*state_, id, bytes);
+}
+
+void DoriraduCore::OnClientBytesWritten(ConnectionId id) {
+  ContinueAttackResponse(*state_, id);
+}
+
+void DoriraduCore::OnClientClosed(ConnectionId id) {
+  State& s = *state_;
+  const ConnectionRow* row = s.table.Find(id);
+  if (row == nullptr) return;
+  if (row->attack) {
+    EndAttackResponse(s, id, true);  // an attack is never followed by a broadcast
+    return;
+  }
+  RemoveConnection(s, id, false);
+  BroadcastUserList(s);
+}
+
+EventLog& DoriraduCore::eventLog() { return state_->log; }
+
+const ConnectionTable& DoriraduCore::connections() const { return state_->table; }
+
+ConnectionTable& DoriraduCore::connections() { return state_->table; }
+
+std::string DoriraduCore::usingText() const {
+  return state_->options.computerName + " (Port " + std::to_string(state_->settings.clientPort) +
+         ")";
+}
+
+bool DoriraduCore::SendToChannel(std::string_view command, std::uint32_t channel,
+                                 std::string_view field1, std::string_view field2,
+                                 std::string_view field3) {
+  return doriradu::SendToChannel(*state_, command, channel, field1, field2, field3);
+}
+
+std::uint32_t DoriraduCore::FindChannel(std::string_view name) const {
+  return doriradu::FindChannel(*state_, name);
+}
+
+const DoriraduSettings& DoriraduCore::settings() const { return state_->settings; }
+
+Configuration& DoriraduCore::configuration() { return state_->config; }
+
+void DoriraduCore::setManagerNotifier(std::function<void(const std::string&)> notify) {
+  state_->notifyManager = std::move(notify);
+}
+
+}  // namespace tovalo::doriradu

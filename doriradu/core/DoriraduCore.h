@@ -1,0 +1,76 @@
+#pragma once
+// The Doriradu's behaviour: events in from the adapter, actions out through Host.
+// Plain C++ over common/; never touches a socket, a timer or the clock itself.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doriradu/core/Host.h"
+
+namespace tovalo::ini {
+class IniTab;
+}
+
+namespace tovalo::doriradu {
+
+class EventLog;
+class ConnectionTable;
+class Configuration;
+struct DoriraduSettings;
+
+struct CoreOptions {
+  std::string dataDir;   // folder of config.tvl, mobiles.tvl and Doriradu.log
+  bool headless = true;  // no windows: what a dialog would ask is logged instead
+  std::string computerName;
+  ini::IniTab* iniEngine = nullptr;  // the settings engine; nullptr: the process's own
+};
+
+// One initial user of --init-users: login and alias (alias empty: same as login).
+using InitialUser = std::pair<std::string, std::string>;
+
+class DoriraduCore {
+ public:
+  DoriraduCore(Host& host, CoreOptions options);
+  ~DoriraduCore();
+
+  // Start, in the documented order: release the write hold, read "#General", add the
+  // initial users when config.tvl has no user yet, save both files, rebuild the directory,
+  // start the timers and open both listeners.
+  void Start(const std::vector<InitialUser>& initialUsers = {});
+  // Orderly stop: a change a write hold kept back is written now.
+  void Stop();
+
+  // Events from the client listener and its connections.
+  ConnectionId OnClientConnected(std::string peerAddress, std::string peerHostName);
+  void OnClientBytes(ConnectionId id, std::string_view bytes);
+  void OnClientBytesWritten(ConnectionId id);
+  void OnClientClosed(ConnectionId id);
+
+  // Observable state for the windows and the headless output.
+  EventLog& eventLog();
+  const ConnectionTable& connections() const;
+  std::string usingText() const;  // computer name + " (Port " + client port + ")"
+  const DoriraduSettings& settings() const;
+  Configuration& configuration();
+  ConnectionTable& connections();
+
+  // A record to the channel's connection; false (nothing sent) when it is not open.
+  bool SendToChannel(std::string_view command, std::uint32_t channel, std::string_view field1,
+                     std::string_view field2, std::string_view field3);
+  // The channel of the first accepted user of that alias, ignoring case; 0 for none.
+  std::uint32_t FindChannel(std::string_view name) const;
+
+  // The management part's seam: called on every user-list broadcast with the connected
+  // list (field 1 of "connectedusers") while a Manager is accepted.
+  void setManagerNotifier(std::function<void(const std::string& connectedList)> notify);
+
+  struct State;  // the whole of the core's state, shared by its parts
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tovalo::doriradu

@@ -1,0 +1,39 @@
+#include "doriradu/core/EventLog.h"
+
+#include <array>
+
+#include "common/text/LogSafe.h"
+
+namespace tovalo::doriradu {
+namespace {
+
+const std::array<std::string, 6> kHeadingLines = {
+    "** This is a record of network transactions that Tovalo2 performs **",
+    std::string(68, '='),
+    "",
+    "Use the scroll bar to review past events",
+    "Each event is also displayed in the status bar below this list",
+    std::string(68, '-'),
+};
+
+}  // namespace
+
+EventLog::EventLog(std::function<wire::LocalDateTime()> now)
+    : now_(std::move(now)), lines_(kHeadingLines.begin(), kHeadingLines.end()) {}
+
+void EventLog::Restart(std::string path) {
+  file_.Restart(std::move(path), "Doriradu executed at " + wire::DateTimeText(now_()) + "\r\n\r\n");
+}
+
+void EventLog::LogEvent(std::string_view text) {
+  const std::string line = wire::DateTimeText(now_()) + " - " + text::LogSafe(text);
+  lines_.push_back(line);
+  if (lines_.size() > kMaxLines) lines_.pop_front();
+  selected_ = lines_.size() - 1;
+  status_ = line;
+  file_.AppendLine(line);
+  if (onLine_) onLine_(line);
+  if (onChange_) onChange_();
+}
+
+}  // namespace tovalo::doriradu

@@ -1,0 +1,53 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/wire/DateTime.h"
+
+namespace tovalo::doriradu {
+
+// A client connection as the core knows it: the channel number shown to the operator plus
+// a generation that is never reused, so a continuation that resumes after a pause can tell
+// whether its connection is still the one it started with.
+struct ConnectionId {
+  std::uint32_t channel = 0;
+  std::uint64_t generation = 0;
+  bool valid() const { return channel != 0; }
+  friend bool operator==(const ConnectionId&, const ConnectionId&) = default;
+};
+
+enum class ListenerKind { Client, Manager };
+
+using TimerHandle = std::uint64_t;
+
+// Everything the core asks of the world outside it. The network adapter implements it over
+// Qt; the tests implement it with a fake transport and a fake clock.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Queues bytes on an open connection. False (nothing sent) when it is not open.
+  virtual bool Send(ConnectionId id, std::string_view bytes) = 0;
+  // Bytes handed to Send that the socket has not taken yet (for flow control).
+  virtual std::size_t PendingBytes(ConnectionId id) = 0;
+  // Closes the connection. The adapter reports no close event for a connection the core
+  // closed itself.
+  virtual void Close(ConnectionId id) = 0;
+
+  // Opens (or moves) a listener. False when it cannot; reason says why.
+  virtual bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) = 0;
+
+  // Runs the continuation on the event loop after the delay (0: after pending events).
+  virtual TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
+  // Forgets a scheduled continuation that has not run yet. Unknown handles are ignored.
+  virtual void Cancel(TimerHandle handle) = 0;
+
+  // Local wall-clock time, for log lines and the operator's records.
+  virtual wire::LocalDateTime Now() = 0;
+};
+
+}  // namespace tovalo::doriradu

@@ -1,0 +1,43 @@
+#include "doriradu/core/KeepAlive.h"
+
+#include <vector>
+
+#include "doriradu/core/Broadcast.h"
+#include "doriradu/core/Connections.h"
+
+namespace tovalo::doriradu {
+namespace {
+
+// Rows under the attack response have their own limit and are not counted here.
+std::vector<ConnectionId> CountDown(CoreState& state) {
+  std::vector<ConnectionId> expired;
+  for (const auto& row : state.table.rows()) {
+    if (row->attack) continue;
+    --row->countdown;
+    if (row->timeoutShown) state.table.NotifyChanged(*row);
+    if (row->countdown <= 0) expired.push_back(row->id);
+  }
+  return expired;
+}
+
+void Tick(CoreState& state) {
+  state.tickTimer = state.scheduler.After(kTickInterval, [&state] { Tick(state); });
+  bool removed = false;
+  for (ConnectionId id : CountDown(state)) {
+    const ConnectionRow* row = state.table.Find(id);
+    if (row == nullptr) continue;
+    state.Log(row->username + " has been removed from the list because he/she is not responding");
+    RemoveConnection(state, id);
+    removed = true;
+  }
+  if (removed) BroadcastUserList(state);
+}
+
+}  // namespace
+
+void StartKeepAlive(CoreState& state) {
+  state.scheduler.Cancel(state.tickTimer);
+  state.tickTimer = state.scheduler.After(kTickInterval, [&state] { Tick(state); });
+}
+
+}  // namespace tovalo::doriradu

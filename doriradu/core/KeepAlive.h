@@ -1,0 +1,12 @@
+#pragma once
+#include "doriradu/core/CoreState.h"
+
+namespace tovalo::doriradu {
+
+inline constexpr milliseconds kTickInterval{1000};
+
+// The one-second time-out tick: every row counts down; a row at 0 is logged and removed,
+// and one broadcast follows a tick that removed any.
+void StartKeepAlive(CoreState& state);
+
+}  // namespace tovalo::doriradu

@@ -1,0 +1,67 @@
+#pragma once
+// A Host for the core's tests: a transport that records what the core sends on each
+// connection and a clock that moves only when the test says so.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/wire/Record.h"
+#include "doriradu/core/Host.h"
+
+namespace tovalo::doriradu::testing {
+
+class FakeHost : public Host {
+ public:
+  struct Connection {
+    bool open = true;
+    bool closedByCore = false;
+    std::string sent;                   // every byte, in order
+    std::vector<wire::Record> records;  // the same, cut into records
+    std::size_t pending = 0;            // what PendingBytes reports
+    wire::RecordReader reader;
+  };
+
+  bool Send(ConnectionId id, std::string_view bytes) override;
+  std::size_t PendingBytes(ConnectionId id) override { return conn(id).pending; }
+  void Close(ConnectionId id) override;
+  bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
+  TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
+  void Cancel(TimerHandle handle) override;
+  wire::LocalDateTime Now() override;
+
+  // The clock: runs every continuation due up to now + ms, in order of due time.
+  void AdvanceBy(std::chrono::milliseconds ms);
+  void AdvanceSeconds(int seconds) { AdvanceBy(std::chrono::seconds(seconds)); }
+  void RunPending() { AdvanceBy(std::chrono::milliseconds(0)); }
+  // Runs only the first continuation that is due now; false when there is none.
+  bool RunNext();
+  std::int64_t nowMs() const { return nowMs_; }
+  std::size_t scheduledCount() const { return queue_.size(); }
+
+  Connection& conn(ConnectionId id) { return connections_[{id.channel, id.generation}]; }
+  // The peer went away (the test then tells the core).
+  void PeerCloses(ConnectionId id) { conn(id).open = false; }
+  // Records of that command word the connection received.
+  std::vector<wire::Record> Received(ConnectionId id, std::string_view command);
+
+  // Send adds to PendingBytes, as a socket that nobody reads would.
+  bool countPending = false;
+  // Listeners that refuse to open, with their reason.
+  std::map<ListenerKind, std::string> listenFailures;
+  std::vector<std::pair<ListenerKind, std::uint16_t>> listens;
+
+ private:
+  // (due time, order of scheduling) -> continuation
+  std::map<std::tuple<std::int64_t, std::uint64_t>, std::pair<TimerHandle, std::function<void()>>>
+      queue_;
+  std::map<std::pair<std::uint32_t, std::uint64_t>, Connection> connections_;
+  std::int64_t nowMs_ = 0;
+  std::uint64_t nextOrder_ = 0;
+  TimerHandle nextHandle_ = 1;
+};
+
+}  // namespace tovalo::doriradu::testing
