@@ -1,10 +1,59 @@
 #include "common/wire/Record.h"
 
-#include <cstring>
-
 #include "common/wire/Separators.h"
 
 namespace tovalo::wire {
+namespace {
+
+// A buffer that once held a large record gives its memory back when it empties.
+constexpr std::size_t kKeptCapacity = 256 * 1024;
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Hands fn every field of text, cut at the field separator; nothing for an empty text.
+template <typename Fn>
+void ForEachField(std::string_view text, Fn&& fn) {
+  if (text.empty()) return;
+  for (;;) {
+    const std::size_t sep = text.find(kFieldSeparator);
+    fn(text.substr(0, sep));
+    if (sep == std::string_view::npos) return;
+    text.remove_prefix(sep + 1);
+  }
+}
+
+// Cuts text into fields, reusing the strings fields already holds.
+void CutFields(std::string_view text, std::vector<std::string>& fields) {
+  std::size_t count = 0;
+  ForEachField(text, [&](std::string_view field) {
+    if (count < fields.size())
+      fields[count].assign(field);
+    else
+      fields.emplace_back(field);
+    ++count;
+  });
+  fields.resize(count);
+}
+
+// Cuts raw into the view's first four fields, counting them all.
+void CutView(std::string_view raw, RecordView& view) {
+  view.raw = raw;
+  view.first = {};
+  view.fieldCount = 0;
+  ForEachField(raw, [&view](std::string_view field) {
+    if (view.fieldCount < view.first.size()) view.first[view.fieldCount] = field;
+    ++view.fieldCount;
+  });
+}
+
+bool IsCommandWord(std::string_view word, std::string_view lowerWord) {
+  if (word.size() != lowerWord.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (LowerAscii(word[i]) != lowerWord[i]) return false;
+  return true;
+}
+
+}  // namespace
 
 std::string_view Record::field(std::size_t i) const {
   return i < fields.size() ? std::string_view(fields[i]) : std::string_view();
@@ -12,13 +61,35 @@ std::string_view Record::field(std::size_t i) const {
 
 std::string Record::command() const {
   std::string word(field(0));
-  for (char& c : word)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : word) c = LowerAscii(c);
   return word;
 }
 
-std::string BuildRecord(std::string_view command, std::string_view field1,
-                        std::string_view field2, std::string_view field3) {
+bool Record::isCommand(std::string_view lowerWord) const {
+  return IsCommandWord(field(0), lowerWord);
+}
+
+std::string_view RecordView::FieldAfterFourth(std::size_t i) const {
+  if (i >= fieldCount) return {};
+  std::string_view rest = raw;
+  for (std::size_t skipped = 0; skipped < i; ++skipped)
+    rest.remove_prefix(rest.find(kFieldSeparator) + 1);
+  return rest.substr(0, rest.find(kFieldSeparator));
+}
+
+bool RecordView::isCommand(std::string_view lowerWord) const {
+  return IsCommandWord(first[0], lowerWord);
+}
+
+void RecordView::CopyTo(Record& record) const {
+  record.raw.assign(raw);
+  if (fieldCount > first.size()) return CutFields(record.raw, record.fields);
+  record.fields.resize(fieldCount);
+  for (std::size_t i = 0; i < fieldCount; ++i) record.fields[i].assign(first[i]);
+}
+
+std::string BuildRecord(std::string_view command, std::string_view field1, std::string_view field2,
+                        std::string_view field3) {
   std::string out;
   out.reserve(command.size() + field1.size() + field2.size() + field3.size() + 4);
   out.append(command).push_back(kFieldSeparator);
@@ -30,6 +101,39 @@ std::string BuildRecord(std::string_view command, std::string_view field1,
 
 RecordReader::RecordReader(std::size_t maxUnterminated) : maxUnterminated_(maxUnterminated) {}
 
+RecordReader::~RecordReader() {
+  if (watch_ != nullptr) watch_->gone = true;
+}
+
+RecordReader::RecordReader(const RecordReader& other)
+    : buffer_(other.buffer_),
+      maxUnterminated_(other.maxUnterminated_),
+      overflowed_(other.overflowed_),
+      skipping_(other.skipping_),
+      assembled_(other.assembled_) {}
+
+RecordReader& RecordReader::operator=(const RecordReader& other) {
+  buffer_ = other.buffer_;
+  maxUnterminated_ = other.maxUnterminated_;
+  overflowed_ = other.overflowed_;
+  skipping_ = other.skipping_;
+  assembled_ = other.assembled_;
+  ++clears_;  // a Feed running on this reader must not go on with the old bytes
+  return *this;
+}
+
+RecordReader::FeedWatch::FeedWatch(RecordReader& r) : reader(r), outer(r.watch_) {
+  r.watch_ = this;
+}
+
+RecordReader::FeedWatch::~FeedWatch() {
+  if (!gone) {
+    reader.watch_ = outer;
+  } else if (outer != nullptr) {
+    outer->gone = true;  // a Feed further out ran on the same reader
+  }
+}
+
 std::vector<Record> RecordReader::Feed(std::string_view bytes) {
   std::vector<Record> records;
   Feed(bytes, [&records](Record&& r) { records.push_back(std::move(r)); });
@@ -37,51 +141,66 @@ std::vector<Record> RecordReader::Feed(std::string_view bytes) {
 }
 
 void RecordReader::Clear() {
+  Empty();
+  skipping_ = false;
+  ++clears_;
+}
+
+void RecordReader::Empty() {
   buffer_.clear();
-  start_ = scanFrom_ = 0;
+  if (buffer_.capacity() > kKeptCapacity) buffer_.shrink_to_fit();
+  assembled_ = false;
 }
 
-void RecordReader::Append(std::string_view bytes) {
-  // Drop what was handed out before growing, so the buffer holds at most one tail.
-  if (start_ > 0) {
-    buffer_.erase(0, start_);
-    scanFrom_ -= start_;
-    start_ = 0;
+bool RecordReader::OverLimit(std::size_t length) const {
+  return maxUnterminated_ != 0 && length > maxUnterminated_;
+}
+
+// Buffers bytes that have no terminator yet, or gives up on a record that grows too long.
+void RecordReader::Keep(std::string_view tail) {
+  if (skipping_) return;
+  if (OverLimit(buffer_.size() + tail.size())) {
+    overflowed_ = true;
+    Empty();
+    skipping_ = true;
+    return;
   }
-  buffer_.append(bytes);
+  buffer_.append(tail);
 }
 
-bool RecordReader::NextRecord(Record& out) {
-  const char* base = buffer_.data();
-  const std::size_t end = buffer_.size();
-  const void* hit = scanFrom_ < end
-                        ? std::memchr(base + scanFrom_, static_cast<unsigned char>(kRecordTerminator),
-                                      end - scanFrom_)
-                        : nullptr;
-  if (hit == nullptr) {
-    scanFrom_ = end;
-    if (maxUnterminated_ != 0 && buffered() > maxUnterminated_) {
+// Cuts the next record off the front of bytes, completing a buffered tail first. At the
+// end of bytes, keeps the unterminated rest and answers false.
+bool RecordReader::Next(std::string_view& bytes, RecordView& out) {
+  if (assembled_) Empty();
+  while (!bytes.empty()) {
+    const std::size_t stop = bytes.find(kRecordTerminator);
+    if (stop == std::string_view::npos) {
+      Keep(bytes);
+      bytes = {};
+      return false;
+    }
+    const std::string_view head = bytes.substr(0, stop);
+    bytes.remove_prefix(stop + 1);
+    if (skipping_) {
+      skipping_ = false;  // the oversized record ends here
+      continue;
+    }
+    if (OverLimit(buffer_.size() + head.size())) {
+      // Too long even though its terminator came in the same read: dropped all the same.
       overflowed_ = true;
-      Clear();
-      buffer_.shrink_to_fit();
+      Empty();
+      continue;
     }
-    return false;
-  }
-  const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-  out.raw.assign(base + start_, stop - start_);
-  out.fields.clear();
-  if (!out.raw.empty()) {
-    std::string_view rest(out.raw);
-    for (;;) {
-      const std::size_t sep = rest.find(kFieldSeparator);
-      out.fields.emplace_back(rest.substr(0, sep));
-      if (sep == std::string_view::npos) break;
-      rest.remove_prefix(sep + 1);
+    if (buffer_.empty()) {
+      CutView(head, out);
+    } else {
+      buffer_.append(head);
+      assembled_ = true;
+      CutView(buffer_, out);
     }
+    return true;
   }
-  start_ = scanFrom_ = stop + 1;
-  if (start_ == end) Clear();
-  return true;
+  return false;
 }
 
 }  // namespace tovalo::wire

@@ -1,0 +1,4 @@
+add_executable(fuzz_record_reader ${CMAKE_CURRENT_LIST_DIR}/fuzz_record_reader.cpp)
+target_link_libraries(fuzz_record_reader PRIVATE tovalo_wire)
+target_link_options(fuzz_record_reader PRIVATE -fsanitize=fuzzer)
+set_target_properties(fuzz_record_reader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
