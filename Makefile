@@ -4,7 +4,7 @@ FUZZ_DIR  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test run bench fuzz screenshots clean
 
 all: build
 
@@ -25,6 +25,11 @@ run: build
 
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD_DIR)
+
+# The Doriradu's windows rendered offscreen to PNG files in $(BUILD_DIR)/screenshots.
+screenshots: configure
+	@cmake --build $(BUILD_DIR) --target doriradu-screenshots -j $(JOBS)
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/doriradu-screenshots $(BUILD_DIR)/screenshots
 
 # libFuzzer targets, built with clang in a build folder of their own.
 fuzz: deps

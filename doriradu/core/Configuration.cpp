@@ -67,6 +67,10 @@ bool Configuration::HasUsers() {
   return false;
 }
 
+bool Configuration::HasUserSection(std::string_view login) {
+  return !IsGeneral(login) && engine_.Table(configPath_).First(login) != nullptr;
+}
+
 std::string Configuration::UserValue(std::string_view login, std::string_view key) {
   return Read(config_, login, key);
 }

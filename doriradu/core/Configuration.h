@@ -43,6 +43,8 @@ class Configuration {
   const UserDirectory& directory() const { return directory_; }
   // True when config.tvl has a section other than "#General".
   bool HasUsers();
+  // True when config.tvl has a user section of that login (letter case ignored).
+  bool HasUserSection(std::string_view login);
 
   // A user's value ("Settings", "Messages"); empty when missing.
   std::string UserValue(std::string_view login, std::string_view key);

@@ -71,9 +71,13 @@ ConnectionRow* ConnectionTable::FindByChannel(std::uint32_t channel) {
   return found == byChannel_.end() ? nullptr : found->second;
 }
 
+// On the routing path of every message: no list is built, the oldest row simply wins.
 std::uint32_t ConnectionTable::FindChannel(std::string_view name) const {
-  const std::vector<ConnectionRow*> rows = AcceptedRowsNamed(name);
-  return rows.empty() ? 0 : rows.front()->id.channel;
+  const ConnectionRow* first = nullptr;
+  auto [from, to] = acceptedByName_.equal_range(FoldCase(name));
+  for (auto it = from; it != to; ++it)
+    if (first == nullptr || it->second->id.generation < first->id.generation) first = it->second;
+  return first == nullptr ? 0 : first->id.channel;
 }
 
 // Rows are added in the order of their generations, so that is table order.

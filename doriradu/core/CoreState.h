@@ -13,6 +13,9 @@
 #include "doriradu/core/EventLog.h"
 #include "doriradu/core/GeneralSettings.h"
 #include "doriradu/core/Host.h"
+#include "doriradu/core/MobileQueue.h"
+#include "doriradu/core/QueuedMessages.h"
+#include "doriradu/core/ManagerState.h"
 
 namespace tovalo::doriradu {
 
@@ -59,6 +62,11 @@ struct DoriraduCore::State {
   bool started = false;
   // Filled by the management part: "connectedusers" to an accepted Manager.
   std::function<void(const std::string& connectedField)> notifyManager;
+  // The manager connection, its login and the port-in-use flag (ManagerConnection.h).
+  ManagerState manager;
+  // Messages waiting for recipients who were not connected, and those for mobile phones.
+  QueuedMessages queued;
+  MobileQueue mobileQueue;
 
   void Log(std::string_view text) { log.LogEvent(text); }
 };

@@ -10,6 +10,8 @@
 #include "doriradu/core/DirectoryReload.h"
 #include "doriradu/core/InitialUsers.h"
 #include "doriradu/core/KeepAlive.h"
+#include "doriradu/core/Management.h"
+#include "doriradu/core/ManagerConnection.h"
 #include "doriradu/core/RecordHandler.h"
 #include "doriradu/core/Saving.h"
 
@@ -39,7 +41,9 @@ void OpenListener(CoreState& state, ListenerKind kind, std::uint16_t port) {
 }  // namespace
 
 DoriraduCore::DoriraduCore(Host& host, CoreOptions options)
-    : state_(std::make_unique<State>(host, std::move(options))) {}
+    : state_(std::make_unique<State>(host, std::move(options))) {
+  InstallManagement(*state_);
+}
 
 DoriraduCore::~DoriraduCore() = default;
 
@@ -52,6 +56,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   AddInitialUsers(s, initialUsers);
   SaveConfig(s);
   SaveMobiles(s);
+  StartManagement(s);
   if (s.options.headless) s.Log("Using: " + usingText());
   // Nobody is connected yet, so the first rebuild has nobody to send a user list to.
   s.config.ReloadDirectory();
@@ -108,6 +113,10 @@ const ConnectionTable& DoriraduCore::connections() const { return state_->table;
 
 ConnectionTable& DoriraduCore::connections() { return state_->table; }
 
+QueuedMessages& DoriraduCore::queuedMessages() { return state_->queued; }
+
+MobileQueue& DoriraduCore::mobileQueue() { return state_->mobileQueue; }
+
 std::string DoriraduCore::usingText() const {
   return state_->options.computerName + " (Port " + std::to_string(state_->settings.clientPort) +
          ")";
@@ -130,5 +139,7 @@ Configuration& DoriraduCore::configuration() { return state_->config; }
 void DoriraduCore::setManagerNotifier(std::function<void(const std::string&)> notify) {
   state_->notifyManager = std::move(notify);
 }
+
+Management DoriraduCore::management() { return Management(*state_); }
 
 }  // namespace tovalo::doriradu

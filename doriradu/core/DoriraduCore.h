@@ -19,6 +19,10 @@ namespace tovalo::doriradu {
 class EventLog;
 class ConnectionTable;
 class Configuration;
+class QueuedMessages;
+class MobileQueue;
+class Management;
+class PasswordChecker;
 struct DoriraduSettings;
 
 struct CoreOptions {
@@ -26,6 +30,9 @@ struct CoreOptions {
   bool headless = true;  // no windows: what a dialog would ask is logged instead
   std::string computerName;
   ini::IniTab* iniEngine = nullptr;  // the settings engine; nullptr: the process's own
+  // Checks and hashes the manager password off the event thread (ManagerPassword.h);
+  // nullptr: every manager login is refused.
+  PasswordChecker* passwordChecker = nullptr;
 };
 
 // One initial user of --init-users: login and alias (alias empty: same as login).
@@ -56,6 +63,9 @@ class DoriraduCore {
   const DoriraduSettings& settings() const;
   Configuration& configuration();
   ConnectionTable& connections();
+  // The queued-message list and the mobile queue, for their windows.
+  QueuedMessages& queuedMessages();
+  MobileQueue& mobileQueue();
 
   // A record to the channel's connection; false (nothing sent) when it is not open.
   bool SendToChannel(std::string_view command, std::uint32_t channel, std::string_view field1,
@@ -66,8 +76,13 @@ class DoriraduCore {
   // The management part's seam: called on every user-list broadcast with the connected
   // list (field 1 of "connectedusers") while a Manager is accepted.
   void setManagerNotifier(std::function<void(const std::string& connectedList)> notify);
+  // Remote management: the manager connection's events and the operator's entry points
+  // (doriradu/core/Management.h).
+  Management management();
 
   struct State;  // the whole of the core's state, shared by its parts
+  // For the parts outside this class that act on the core (the operator's window).
+  State& state() { return *state_; }
 
  private:
   std::unique_ptr<State> state_;

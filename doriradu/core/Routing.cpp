@@ -1,11 +1,186 @@
 #include "doriradu/core/Routing.h"
 
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "common/wire/ClientMessages.h"
+#include "common/wire/Separators.h"
+#include "doriradu/core/BlobStorage.h"
 #include "doriradu/core/Connections.h"
+#include "doriradu/core/NameCompare.h"
+#include "doriradu/core/RecordHandler.h"
+#include "doriradu/core/Saving.h"
 
 namespace tovalo::doriradu {
+namespace {
+
+// What goes to each recipient of one "message".
+struct Route {
+  ConnectionId sender;
+  std::string_view senderAlias, time, text;
+};
+
+// The recipients still to be handled after a pause, with copies of what goes to them.
+struct RouteJob {
+  ConnectionId sender;
+  std::string senderAlias, time, text;
+  std::string rest;  // the recipients field after the last recipient handled
+};
+
+// Cuts the next name off the recipients field: every piece before a 0x83 is a name, text
+// after the last 0x83 is not.
+bool NextRecipient(std::string_view& rest, std::string_view& name) {
+  const std::size_t mark = rest.find(wire::kRecipientMark);
+  if (mark == std::string_view::npos) return false;
+  name = rest.substr(0, mark);
+  rest.remove_prefix(mark + 1);
+  return true;
+}
+
+// One recipient. True when the message went out to a connection, after which pending
+// events are handled before anything else of this sender.
+bool RouteToRecipient(CoreState& state, const Route& route, std::string_view recipient) {
+  const bool mobile = state.config.directory().FindMobile(recipient) != nullptr;
+  if (mobile) SendToConnection(state, route.sender, wire::BuildMobileReceived(recipient));
+  std::string line = "Forwarding message from ";
+  line.append(route.senderAlias).append(" to ").append(recipient);
+  state.Log(line);
+  if (mobile) {
+    state.mobileQueue.Add(std::string(recipient), std::string(route.senderAlias),
+                          std::string(route.text));
+    return false;
+  }
+  const std::uint32_t channel = state.table.FindChannel(recipient);
+  if (channel != 0 &&
+      SendToChannel(state, wire::kMessage, channel, route.senderAlias, route.text, route.time))
+    return true;
+  // Not connected, or its connection went just now: kept for its next login.
+  QueueMessage(state, std::string(route.time), recipient, std::string(route.senderAlias),
+               std::string(route.text));
+  return false;
+}
+
+// Handles recipients up to and including the first one forwarded to a connection. True
+// when it stopped there (rest then holds the recipients after it).
+bool RouteUntilForward(CoreState& state, const Route& route, std::string_view& rest) {
+  std::string_view recipient;
+  while (NextRecipient(rest, recipient))
+    if (RouteToRecipient(state, route, recipient)) return true;
+  return false;
+}
+
+void Resume(CoreState& state, const std::shared_ptr<RouteJob>& job);
+
+// After a forward, pending events are handled before the next recipient; the sender's
+// later records wait meanwhile. The routing goes on even if the sender leaves: its message
+// was received and is not lost.
+void PauseAfterForward(CoreState& state, const Route& route, std::string_view rest) {
+  if (ConnectionRow* row = state.table.Find(route.sender)) row->busy = true;
+  if (rest.find(wire::kRecipientMark) == std::string_view::npos) {
+    const ConnectionId sender = route.sender;
+    state.scheduler.After(milliseconds(0), [&state, sender] { FinishHandling(state, sender); });
+    return;
+  }
+  auto job = std::make_shared<RouteJob>(RouteJob{route.sender, std::string(route.senderAlias),
+                                                 std::string(route.time), std::string(route.text),
+                                                 std::string(rest)});
+  state.scheduler.After(milliseconds(0), [&state, job] { Resume(state, job); });
+}
+
+void Resume(CoreState& state, const std::shared_ptr<RouteJob>& job) {
+  const Route route{job->sender, job->senderAlias, job->time, job->text};
+  std::string_view rest = job->rest;
+  if (RouteUntilForward(state, route, rest)) {
+    PauseAfterForward(state, route, rest);
+    return;
+  }
+  FinishHandling(state, job->sender);
+}
+
+void HandleMessage(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+  // A send can end a connection, this one included: nothing of the row is used after one.
+  const std::string senderAlias = row.username;
+  const Route route{row.id, senderAlias, record.field(1), record.field(2)};
+  std::string_view rest = record.field(3);  // no recipients: nothing done, nothing logged
+  if (RouteUntilForward(state, route, rest)) PauseAfterForward(state, route, rest);
+}
+
+// Field 1 names the receiver, but the receipt carries the alias of the connection that
+// sent it; the sender named in field 2 gets it if connected. Logged either way.
+void HandleReceived(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+  const std::string receiver = row.username;
+  const std::string_view sender = record.field(2);
+  if (const std::uint32_t channel = state.table.FindChannel(sender); channel != 0)
+    SendToChannel(state, wire::kReceived, channel, receiver, "", "");
+  state.Log("Forwarding a message receipt from " + receiver + " to " + std::string(sender));
+}
+
+// "savesettings" and "savemessages": only for the connection's own login; another login's
+// record is neither stored nor logged.
+void SaveBlob(CoreState& state, ConnectionRow& row, const wire::Record& record,
+              std::string_view key, std::string_view what) {
+  if (!SameName(record.field(1), row.login)) return;
+  const std::string login = row.login;
+  if (!StoreUserBlob(state.config, login, key, record.field(2))) {
+    state.Log("Not saving " + login + "'s " + std::string(what) + ": " + login +
+              " is no longer a user");
+    return;
+  }
+  state.config.ReleaseWriteHold();
+  SaveConfig(state);
+  state.Log("Saving " + login + "'s " + std::string(what));
+}
+
+void HandleSaveSettings(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+  SaveBlob(state, row, record, kSettingsKey, "settings");
+}
+
+void HandleSaveMessages(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+  SaveBlob(state, row, record, kMessagesKey, "messages");
+}
+
+using RoutingHandler = void (*)(CoreState&, ConnectionRow&, const wire::Record&);
+struct RoutingCommand {
+  std::string_view word;
+  RoutingHandler handler;
+};
+
+constexpr RoutingCommand kRoutingCommands[] = {
+    {wire::kMessage, HandleMessage},
+    {wire::kReceived, HandleReceived},
+    {wire::kSaveSettings, HandleSaveSettings},
+    {wire::kSaveMessages, HandleSaveMessages},
+};
+
+}  // namespace
+
+bool QueueMessage(CoreState& state, std::string time, std::string_view to, std::string from,
+                  std::string text) {
+  const std::string sender = from;
+  switch (state.queued.Add(std::move(time), std::string(to), std::move(from), std::move(text))) {
+    case QueuedMessages::AddResult::Added:
+      return true;
+    case QueuedMessages::AddResult::RecipientFull:
+      state.Log("Refused a message from " + sender + " to " + std::string(to) + ": " +
+                std::to_string(QueuedMessages::kMaxPerRecipient) +
+                " messages are queued for that name already");
+      return false;
+    case QueuedMessages::AddResult::ListFull:
+      state.Log("Refused a message from " + sender + " to " + std::string(to) +
+                ": the queued-message list is full");
+      return false;
+  }
+  return false;
+}
 
 void HandleRoutingRecord(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+  for (const RoutingCommand& command : kRoutingCommands) {
+    if (record.isCommand(command.word)) {
+      command.handler(state, row, record);
+      return;
+    }
+  }
   SendToConnection(state, row.id, wire::BuildInformation(record.field(0)));
 }
 

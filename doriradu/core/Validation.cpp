@@ -5,6 +5,7 @@
 
 #include "common/text/FieldText.h"
 #include "common/wire/ClientMessages.h"
+#include "doriradu/core/BlobStorage.h"
 #include "doriradu/core/Broadcast.h"
 #include "doriradu/core/Connections.h"
 #include "doriradu/core/Delivery.h"
@@ -51,8 +52,8 @@ void Accept(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
   state.table.Accept(row, attempt->alias, attempt->workstation, attempt->login);
 
   state.config.ReleaseWriteHold();
-  const std::string settings = state.config.UserValue(attempt->section, "Settings");
-  const std::string messages = state.config.UserValue(attempt->section, "Messages");
+  const std::string settings = ReadUserBlob(state.config, attempt->section, kSettingsKey);
+  const std::string messages = ReadUserBlob(state.config, attempt->section, kMessagesKey);
   SaveConfig(state);
   SendToConnection(state, row.id, wire::BuildAccepted(FieldSafe(settings), FieldSafe(messages),
                                                       state.settings.beep, attempt->alias));

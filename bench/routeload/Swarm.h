@@ -1,0 +1,95 @@
+#pragma once
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/relay/OutputBuffer.h"
+#include "common/wire/Record.h"
+
+namespace tovalo::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Gets every record a logged-in client receives.
+class SwarmHandler {
+ public:
+  virtual ~SwarmHandler() = default;
+  virtual void OnRecord(int client, const wire::RecordView& record) = 0;
+};
+
+// The simulated clients: client i logs in as user<i+1> from workstation ws<i+1>. One
+// epoll set, non-blocking sockets with TCP_NODELAY, one output buffer per client written
+// once per poll.
+class Swarm {
+ public:
+  Swarm(const sockaddr_in& server, int clients);
+  ~Swarm();
+  Swarm(const Swarm&) = delete;
+  Swarm& operator=(const Swarm&) = delete;
+
+  // Connects and logs in every client, at most batch at a time. Refused connections are
+  // tried again (the server may still be starting) unless serverGone says it ended.
+  // Empty on success, else why not.
+  std::string LogIn(Clock::time_point deadline, int batch,
+                    const std::function<bool()>& serverGone = {});
+
+  // Writes what is queued, waits up to timeout for events, hands the records of logged-in
+  // clients to handler and writes what the handler queued.
+  void Poll(std::chrono::nanoseconds timeout, SwarmHandler& handler);
+
+  // Queues a record on a client's connection; dropped when the server closed it.
+  void Send(int client, std::string_view command, std::string_view field1, std::string_view field2,
+            std::string_view field3);
+
+  int clients() const { return static_cast<int>(clients_.size()); }
+  const std::string& alias(int client) const { return aliases_[static_cast<std::size_t>(client)]; }
+  // The client whose alias this is, or -1.
+  int ClientOfAlias(std::string_view alias) const;
+  // Connections the server closed after login.
+  int closedCount() const { return closedCount_; }
+
+ private:
+  enum class State { Waiting, Connecting, AwaitIdentify, AwaitAccepted, Ready, Closed };
+  struct Client {
+    int fd = -1;
+    State state = State::Waiting;
+    wire::RecordReader reader;
+    OutputBuffer out;
+    bool dirty = false;
+    bool writeArmed = false;
+    Clock::time_point retryAt{};
+  };
+
+  bool StartConnect(int index);
+  void RetryLater(int index);
+  void OnConnected(int index);
+  void OnReadable(int index, SwarmHandler& handler);
+  void OnLoginRecord(int index, const wire::RecordView& record);
+  void Drop(int index);
+  void MarkDirty(int index);
+  void FlushDirty();
+  void Watch(int index, bool writable);
+
+  int epollFd_ = -1;
+  sockaddr_in server_;
+  std::vector<Client> clients_;
+  std::vector<std::string> aliases_;
+  std::vector<std::uint32_t> generations_;  // of each client's current connection
+  std::vector<int> dirty_;
+  std::vector<char> readBuffer_;
+  int closedCount_ = 0;
+  // Login bookkeeping.
+  std::deque<int> toConnect_;
+  int loggedIn_ = 0;
+  int loggingIn_ = 0;
+  int refusals_ = 0;
+  std::string loginError_;
+};
+
+}  // namespace tovalo::bench

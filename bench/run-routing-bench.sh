@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The routing benchmark: the minimal relay first, then (when it is built) the Doriradu under
+# the same load, in one run, with every figure of the Doriradu given as a ratio to the
+# relay's. Loopback only; every step is bounded in time.
+#
+# usage: bench/run-routing-bench.sh BUILD_DIR [--clients N] [routeload options ...]
+#   e.g. bench/run-routing-bench.sh build --duration 10
+set -euo pipefail
+
+usage() { echo "usage: $0 BUILD_DIR [--clients N] [routeload options ...]" >&2; exit 2; }
+(($# >= 1)) || usage
+build=$1
+shift
+clients=1000
+passed=()
+while (($#)); do
+  case $1 in
+    --clients) (($# >= 2)) || usage; clients=$2; shift 2 ;;
+    *) passed+=("$1"); shift ;;
+  esac
+done
+
+bench="$build/bench"
+for exe in routing-relay routeload routeload-config; do
+  [[ -x "$bench/$exe" ]] || { echo "routing-bench: $bench/$exe is not built" >&2; exit 1; }
+done
+doriradu="$build/bin/tovalo2-doriradu"
+
+work=$(mktemp -d -t routing-bench.XXXXXX)
+servers=()
+
+# SIGTERM, then SIGKILL if the process has not ended 10 s later.
+stop_server() {
+  local pid=$1 name=$2
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" 2>/dev/null || true
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "routing-bench: $name ignored SIGTERM for 10 s; killed" >&2
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local pid
+  for pid in "${servers[@]}"; do stop_server "$pid" server; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Runs routeload against a server; its lines go to FILE and, prefixed with NAME, to stdout.
+run_load() {
+  local name=$1 port=$2 pid=$3 file=$4
+  shift 4
+  local status=0
+  "$bench/routeload" --port "$port" --server-pid "$pid" --clients "$clients" "$@" \
+    "${passed[@]}" | tee "$file" | sed -u "s/^/$name: /" || status=$?
+  return $status
+}
+
+# One line per figure that both servers measured: the Doriradu's value over the relay's.
+print_ratios() {
+  awk '
+    function better(key) { return key ~ /_per_s$/ ? "higher" : "lower" }
+    BEGIN {
+      split("msgs_per_s receipts_per_s cpu_us_per_msg p50_ms p99_ms max_ms " \
+            "first_copy_ms last_copy_ms", keys, " ")
+    }
+    FNR == NR {
+      for (i = 2; i <= NF; i++) { split($i, kv, "="); relay[$1, kv[1]] = kv[2] }
+      order[++lines] = $1
+      next
+    }
+    { for (i = 2; i <= NF; i++) { split($i, kv, "="); dori[$1, kv[1]] = kv[2] } }
+    END {
+      for (l = 1; l <= lines; l++) {
+        s = order[l]
+        for (k = 1; k in keys; k++) {
+          key = keys[k]
+          if (!((s, key) in relay)) continue
+          r = relay[s, key]
+          line = sprintf("ratio %s %s relay=%s", s, key, r)
+          if ((s, key) in dori && r + 0 != 0)
+            line = line sprintf(" doriradu=%s ratio=%.3f", dori[s, key], dori[s, key] / r)
+          else
+            line = line " doriradu=n/a"
+          print line " better=" better(key)
+        }
+      }
+    }' "$1" "$2"
+}
+
+echo "routing-bench: self-test of the load generator"
+"$bench/routeload" --self-test > "$work/self-test.txt" ||
+  { cat "$work/self-test.txt"; echo "routing-bench: the self-test failed" >&2; exit 1; }
+
+echo "routing-bench: relay, $clients clients"
+"$bench/routing-relay" --port 0 > "$work/relay.out" &
+relay=$!
+servers+=("$relay")
+port=
+for _ in $(seq 50); do
+  port=$(sed -n 's/^listening port=//p' "$work/relay.out")
+  [[ -n $port ]] && break
+  sleep 0.1
+done
+[[ -n $port ]] || { echo "routing-bench: the relay did not start" >&2; exit 1; }
+run_load relay "$port" "$relay" "$work/relay.txt" ||
+  { echo "routing-bench: the run against the relay failed" >&2; exit 1; }
+stop_server "$relay" relay
+servers=()
+
+if [[ ! -x $doriradu ]]; then
+  echo "routing-bench: $doriradu is not built; relay figures only"
+  exit 0
+fi
+
+echo "routing-bench: Doriradu, $clients clients"
+data="$work/doriradu"
+ports=$("$bench/routeload-config" --dir "$data" --users "$clients")
+client_port=$(sed -n 's/.*client_port=\([0-9]*\).*/\1/p' <<< "$ports")
+# Its standard output repeats every log line; Doriradu.log stays in the data folder.
+"$doriradu" --headless --data-dir "$data" > /dev/null 2> "$work/doriradu.err" &
+server=$!
+servers+=("$server")
+# The settle time lets the user-list broadcast that follows the logins pass first.
+run_load doriradu "$client_port" "$server" "$work/doriradu.txt" --settle 6 ||
+  echo "routing-bench: the run against the Doriradu ended early (status $?); figures so far:"
+stop_server "$server" Doriradu
+servers=()
+if [[ -s $work/doriradu.err ]]; then
+  echo "routing-bench: the Doriradu wrote to standard error:"
+  head -20 "$work/doriradu.err"
+fi
+print_ratios "$work/relay.txt" "$work/doriradu.txt"

@@ -1,0 +1,29 @@
+#pragma once
+// Moving a listener to the port a setting line names.
+#include <cstdint>
+#include <string_view>
+
+#include "doriradu/core/CoreState.h"
+
+namespace tovalo::doriradu {
+
+inline constexpr std::string_view kAllocatePortTitle = "Allocate Client Port";
+inline constexpr std::string_view kClientPortInUseText =
+    "Sorry, the Client Port selected is already being used, please try again";
+inline constexpr std::string_view kManagerPortInUseText =
+    "Sorry, the Manager Port selected is already being used, please try again";
+
+// The adapter's reason for a listener that cannot open ends with the socket error number
+// in brackets; 10048 is a port already in use.
+bool IsPortInUse(std::string_view reason);
+
+// "serverport" / "servermanagerport": the text is stored as sent; a port that differs from
+// the current one becomes current and the listener moves to it. A port in use shows its
+// message and sets the port-in-use flag.
+void ChangeClientPort(CoreState& state, std::string_view sent, std::uint16_t port);
+void ChangeManagerPort(CoreState& state, std::string_view sent, std::uint16_t port);
+
+// A critical message box on the Doriradu's screen; headless, the same text is logged.
+void ShowCritical(CoreState& state, std::string_view title, std::string_view text);
+
+}  // namespace tovalo::doriradu

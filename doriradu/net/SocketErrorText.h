@@ -1,0 +1,13 @@
+#pragma once
+#include <QAbstractSocket>
+#include <QString>
+
+#include <string>
+
+namespace tovalo::doriradu {
+
+// A socket error as the log shows it: its description and its number, e.g.
+// "Address already in use (10048)".
+std::string SocketErrorText(QAbstractSocket::SocketError error);
+
+}  // namespace tovalo::doriradu

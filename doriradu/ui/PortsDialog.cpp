@@ -1,0 +1,106 @@
+#include "doriradu/ui/PortsDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "doriradu/core/GeneralSettings.h"
+#include "doriradu/ui/WindowDecor.h"
+
+namespace tovalo::doriradu::ui {
+namespace {
+
+constexpr const char* kNote =
+    "These Ports should be changed only if the current setting conflicts with another "
+    "application";
+
+QLineEdit* PortBox(QWidget* parent, const char* name, std::uint16_t port, QRect place) {
+  auto* box = new QLineEdit(QString::number(port), parent);
+  box->setObjectName(name);
+  box->setAlignment(Qt::AlignRight);
+  box->setFont(ArialFont(8.25));
+  box->setGeometry(place);
+  return box;
+}
+
+QLabel* Label(QWidget* parent, const char* text, QRect place) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(ArialFont(8.25));
+  label->setGeometry(place);
+  return label;
+}
+
+}  // namespace
+
+PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
+    : QDialog(parent), changer_(changer) {
+  setObjectName("frmOptions");
+  setWindowTitle("Tovalo2 Doriradu Options");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(FramedClientSize(4170, 2010));
+  MakeWhite(*this);
+
+  Label(this, "Client port ", TwipRect(240, 90, 1320, 285))->setObjectName("lblClientPort");
+  clientPort_ = PortBox(this, "txtClientPort", changer.CurrentPort(PortKind::Client),
+                        TwipRect(1560, 60, 975, 285));
+  Label(this, "Manager port ", TwipRect(240, 420, 1320, 285))->setObjectName("lblManagerPort");
+  managerPort_ = PortBox(this, "txtManagerPort", changer.CurrentPort(PortKind::Manager),
+                         TwipRect(1560, 390, 975, 285));
+
+  note_ = Label(this, kNote, TwipRect(90, 705, 3900, 510));
+  note_->setFont(ArialFont(7.5));
+  note_->setObjectName("lblNote");
+  note_->setWordWrap(true);
+  note_->setTextFormat(Qt::PlainText);
+
+  cancel_ = new QPushButton("Cancel", this);
+  cancel_->setObjectName("cmdCancel");
+  cancel_->setGeometry(TwipRect(720, 1245, 1095, 315));
+  apply_ = new QPushButton("Apply", this);
+  apply_->setObjectName("cmdApply");
+  apply_->setGeometry(TwipRect(2280, 1245, 1095, 315));
+  for (QPushButton* button : {cancel_, apply_}) button->setFont(ArialFont(8.25));
+  apply_->setDefault(true);
+
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(apply_, &QPushButton::clicked, this, &PortsDialog::Apply);
+}
+
+void PortsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  SprinkleBackground(*this, 10, 150);
+  CenterForm(*this);
+}
+
+std::optional<std::uint16_t> PortsDialog::PortIn(QLineEdit* box, const QString& name) {
+  const std::optional<std::uint16_t> port = ParsePort(box->text().toStdString());
+  if (port) return port;
+  note_->setText(name + " must be a whole number from 1 to " + QString::number(kHighestPort) +
+                 ".");
+  note_->setStyleSheet("color: red");
+  box->setFocus();
+  box->selectAll();
+  return std::nullopt;
+}
+
+bool PortsDialog::ChangeIfDifferent(PortKind kind, QLineEdit* box, std::uint16_t port) {
+  if (port == changer_.CurrentPort(kind)) return true;
+  const bool inUse = changer_.ChangePort(kind, std::to_string(port));
+  box->setFocus();
+  return !inUse;
+}
+
+void PortsDialog::Apply() {
+  const std::optional<std::uint16_t> client = PortIn(clientPort_, "The Client port");
+  if (!client) return;
+  const std::optional<std::uint16_t> manager = PortIn(managerPort_, "The Manager port");
+  if (!manager) return;
+  note_->setText(kNote);
+  note_->setStyleSheet({});
+  if (!ChangeIfDifferent(PortKind::Manager, managerPort_, *manager)) return;
+  if (!ChangeIfDifferent(PortKind::Client, clientPort_, *client)) return;
+  accept();
+}
+
+}  // namespace tovalo::doriradu::ui

@@ -1,0 +1,33 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+#include "doriradu/ui/QueueSource.h"
+
+namespace tovalo::doriradu::ui {
+
+// A queue of the core (queued messages, mobile messages) as a list with fixed columns.
+class QueueListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  QueueListModel(QueueSource& source, QStringList titles, std::vector<int> widthPercent,
+                 QObject* parent = nullptr);
+  ~QueueListModel() override;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  const std::vector<int>& widthPercent() const { return widths_; }
+  QueueSource& source() { return source_; }
+
+ private:
+  QueueSource& source_;
+  QStringList titles_;
+  std::vector<int> widths_;
+};
+
+}  // namespace tovalo::doriradu::ui

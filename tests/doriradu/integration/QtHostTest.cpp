@@ -1,0 +1,186 @@
+// The Qt adapter on real sockets on 127.0.0.1, with a recording stand-in for the core.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FreePort.h"
+#include "doriradu/net/QtHost.h"
+
+namespace tovalo::doriradu {
+namespace {
+
+using testing::FreePort;
+
+// What the core would have been told, and what it answers.
+struct RecordingCore {
+  ConnectionId nextId{7, 1};
+  std::string greeting = "hello";  // sent from inside connected, as "identify" is
+  std::vector<std::string> peers;
+  std::string received;
+  std::vector<ConnectionId> closed;
+  int bytesWritten = 0;
+};
+
+class QtHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.SetEvents(ListenerKind::Client,
+                    {[this](std::string address, std::string hostName) {
+                       core_.peers.push_back(address + "|" + hostName);
+                       const ConnectionId id = core_.nextId;
+                       if (id.valid()) host_.Send(id, core_.greeting);
+                       return id;
+                     },
+                     [this](ConnectionId, std::string_view bytes) { core_.received += bytes; },
+                     [this](ConnectionId) { ++core_.bytesWritten; },
+                     [this](ConnectionId id) { core_.closed.push_back(id); }});
+    std::string reason;
+    ASSERT_TRUE(host_.Listen(ListenerKind::Client, port_, reason)) << reason;
+  }
+
+  template <typename Condition>
+  static bool WaitFor(Condition condition) {
+    QDeadlineTimer deadline(10'000);
+    while (!condition()) {
+      if (deadline.hasExpired()) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+  }
+
+  bool Connect(QTcpSocket& client, quint16 port) {
+    client.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    return WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; });
+  }
+
+  bool Receive(QTcpSocket& client, QByteArray& into, qsizetype size) {
+    return WaitFor([&] {
+      into += client.readAll();
+      return into.size() >= size;
+    });
+  }
+
+  static bool Closed(QTcpSocket& client) {
+    return WaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; });
+  }
+
+  // Connects and waits for the server to close the connection again.
+  bool ConnectedThenClosed(quint16 port) {
+    QTcpSocket client;
+    bool connected = false;
+    QObject::connect(&client, &QTcpSocket::connected, [&] { connected = true; });
+    client.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    return WaitFor([&] { return connected; }) && Closed(client);
+  }
+
+  quint16 port_ = FreePort();
+  RecordingCore core_;
+  QtHost host_;
+};
+
+TEST_F(QtHostTest, GreetsCarriesBytesBothWaysAndShowsThePlainAddress) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5));
+  EXPECT_EQ(got, "hello");  // sent before connected returned the id
+  EXPECT_EQ(core_.peers, (std::vector<std::string>{"127.0.0.1|127.0.0.1"}));
+
+  client.write("abc");
+  client.write(QByteArray(200'000, 'x'));  // more than one read of the adapter
+  ASSERT_TRUE(WaitFor([&] { return core_.received.size() == 200'003; }));
+  EXPECT_EQ(core_.received.substr(0, 4), "abcx");
+
+  EXPECT_TRUE(host_.Send(core_.nextId, "more"));
+  got.clear();
+  ASSERT_TRUE(Receive(client, got, 4));
+  EXPECT_EQ(got, "more");
+  EXPECT_TRUE(core_.closed.empty());
+}
+
+TEST_F(QtHostTest, PeerCloseIsReportedOnceAndEndsSending) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  client.write("last words");
+  client.flush();
+  client.disconnectFromHost();
+  ASSERT_TRUE(WaitFor([&] { return !core_.closed.empty(); }));
+  EXPECT_EQ(core_.received, "last words");  // what came before the close is handled first
+  EXPECT_EQ(core_.closed, (std::vector<ConnectionId>{core_.nextId}));
+  EXPECT_FALSE(host_.Send(core_.nextId, "too late"));
+  EXPECT_EQ(host_.connectionCount(), 0u);
+}
+
+// The core's own close: the peer still gets every byte queued before it, and the core
+// hears no close event.
+TEST_F(QtHostTest, CoreCloseDeliversWhatWasQueuedAndReportsNothing) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  const std::string bulk(16 << 20, 'b');  // more than the kernel takes at once
+  ASSERT_TRUE(host_.Send(core_.nextId, bulk));
+  EXPECT_GT(host_.PendingBytes(core_.nextId), 0u);
+  host_.Close(core_.nextId);
+  EXPECT_EQ(host_.PendingBytes(core_.nextId), 0u);  // no longer known
+
+  QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5 + static_cast<qsizetype>(bulk.size())));
+  EXPECT_TRUE(Closed(client));
+  EXPECT_EQ(got.size(), 5 + static_cast<qsizetype>(bulk.size()));
+  EXPECT_TRUE(core_.closed.empty());
+}
+
+// Flow control: what the kernel could not take waits in PendingBytes, and the core hears
+// when it drains, never from inside its own Send.
+TEST_F(QtHostTest, DrainingPendingBytesTellsTheCore) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  const std::string bulk(16 << 20, 'b');
+  ASSERT_TRUE(host_.Send(core_.nextId, bulk));
+  EXPECT_GT(host_.PendingBytes(core_.nextId), 0u);
+  EXPECT_EQ(core_.bytesWritten, 0);
+
+  QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5 + static_cast<qsizetype>(bulk.size())));
+  ASSERT_TRUE(WaitFor([&] { return host_.PendingBytes(core_.nextId) == 0; }));
+  EXPECT_GT(core_.bytesWritten, 0);
+}
+
+TEST_F(QtHostTest, ConnectionTheCoreRefusesIsClosed) {
+  core_.nextId = ConnectionId{};
+  EXPECT_TRUE(ConnectedThenClosed(port_));
+  EXPECT_EQ(core_.peers.size(), 1u);
+  EXPECT_EQ(host_.connectionCount(), 0u);
+}
+
+TEST_F(QtHostTest, ListenerWithoutHandlersClosesEveryConnection) {
+  const quint16 managerPort = FreePort();
+  std::string reason;
+  ASSERT_TRUE(host_.Listen(ListenerKind::Manager, managerPort, reason)) << reason;
+  EXPECT_TRUE(ConnectedThenClosed(managerPort));
+  EXPECT_TRUE(core_.peers.empty());
+}
+
+TEST_F(QtHostTest, ListenMovesTheListenerAndExplainsAFailure) {
+  const quint16 other = FreePort();
+  std::string reason;
+  ASSERT_TRUE(host_.Listen(ListenerKind::Client, other, reason)) << reason;
+  EXPECT_EQ(host_.listeningPort(ListenerKind::Client), other);
+
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, other));
+  QTcpSocket refused;
+  refused.connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
+  EXPECT_TRUE(WaitFor([&] { return refused.error() == QAbstractSocket::ConnectionRefusedError; }));
+
+  QtHost second;
+  EXPECT_FALSE(second.Listen(ListenerKind::Client, other, reason));
+  EXPECT_NE(reason.find("10048"), std::string::npos) << reason;
+}
+
+}  // namespace
+}  // namespace tovalo::doriradu
