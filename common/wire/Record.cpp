@@ -2,6 +2,10 @@
 
 #include "common/wire/Separators.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovalo::wire {
 namespace {
 
@@ -51,6 +55,57 @@ bool IsCommandWord(std::string_view word, std::string_view lowerWord) {
   for (std::size_t i = 0; i < word.size(); ++i)
     if (LowerAscii(word[i]) != lowerWord[i]) return false;
   return true;
+}
+
+// Finds the first terminator in bytes and notes the fields before it, in one pass over
+// the bytes. Answers the terminator's position, or npos when bytes hold none.
+std::size_t ScanRecord(std::string_view bytes, RecordView& view) {
+  const char* const base = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t fieldStart = 0;
+  std::size_t closed = 0;  // fields ended by a separator so far
+  view.first = {};
+  // True at the terminator; a separator closes a field.
+  const auto mark = [&](std::size_t at) {
+    if (base[at] == kRecordTerminator) return true;
+    if (closed < view.first.size()) view.first[closed] = bytes.substr(fieldStart, at - fieldStart);
+    ++closed;
+    fieldStart = at + 1;
+    return false;
+  };
+  const auto finish = [&](std::size_t stop) {
+    view.raw = bytes.substr(0, stop);
+    if (stop == 0) {
+      view.fieldCount = 0;
+      return stop;
+    }
+    if (closed < view.first.size()) view.first[closed] = bytes.substr(fieldStart, stop - fieldStart);
+    view.fieldCount = closed + 1;
+    return stop;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i separator = _mm_set1_epi8(kFieldSeparator);
+  const __m128i terminator = _mm_set1_epi8(kRecordTerminator);
+  // Bit k set: byte at+k is a separator or a terminator.
+  const auto hitsIn16 = [&](std::size_t at) -> std::uint64_t {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, separator), _mm_cmpeq_epi8(block, terminator))));
+  };
+  for (; i + 64 <= size; i += 64) {
+    std::uint64_t hits = hitsIn16(i) | hitsIn16(i + 16) << 16 | hitsIn16(i + 32) << 32 |
+                         hitsIn16(i + 48) << 48;
+    while (hits != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(hits));
+      if (mark(at)) return finish(at);
+      hits &= hits - 1;
+    }
+  }
+#endif
+  for (; i < size; ++i)
+    if ((base[i] == kFieldSeparator || base[i] == kRecordTerminator) && mark(i)) return finish(i);
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -173,6 +228,21 @@ void RecordReader::Keep(std::string_view tail) {
 bool RecordReader::Next(std::string_view& bytes, RecordView& out) {
   if (assembled_) Empty();
   while (!bytes.empty()) {
+    if (!skipping_ && buffer_.empty()) {
+      // Nothing waits from earlier reads: cut the record straight out of these bytes.
+      const std::size_t stop = ScanRecord(bytes, out);
+      if (stop == std::string_view::npos) {
+        Keep(bytes);
+        bytes = {};
+        return false;
+      }
+      bytes.remove_prefix(stop + 1);
+      if (OverLimit(stop)) {
+        overflowed_ = true;
+        continue;
+      }
+      return true;
+    }
     const std::size_t stop = bytes.find(kRecordTerminator);
     if (stop == std::string_view::npos) {
       Keep(bytes);
