@@ -1,21 +1,31 @@
 // tovalo2-doriradu [--headless] [--data-dir DIR] [--init-users LOGIN[=ALIAS],...]
+//                  [--manager-address ADDR] [--set-manager-password]
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "common/platform/MachineNames.h"
+#include "common/platform/SettingsStore.h"
 #include "common/platform/SingleInstance.h"
 #include "common/text/UiText.h"
 #include "doriradu/app/CommandLine.h"
 #include "doriradu/app/FileLimit.h"
+#include "doriradu/app/SetManagerPassword.h"
 #include "doriradu/app/SignalBridge.h"
 #include "doriradu/app/StandardOutput.h"
 #include "doriradu/core/DoriraduCore.h"
 #include "doriradu/core/EventLog.h"
+#include "doriradu/core/Management.h"
+#include "doriradu/core/ManagerPassword.h"
 #include "doriradu/net/QtHost.h"
+#include "doriradu/ui/WindowedStart.h"
 #include "tovalo2/BuildSettings.h"
 
 namespace {
@@ -30,13 +40,45 @@ QString ResolveDataDir(const QString& option) {
   return QDir(dir).absolutePath();
 }
 
-int Run(QCoreApplication& app, const StartOptions& options) {
+// Headless, the per-user store still learns a new manager port; a port-in-use message is
+// logged by the core itself. The windows put their own hooks in place.
+void BindHeadlessManagement(DoriraduCore& core) {
+  ManagementHooks hooks;
+  hooks.storeManagerPort = [](std::uint16_t port) {
+    platform::SettingsStore().WriteNumber(platform::kServerSection,
+                                          platform::kServerManagerPortKey, port);
+  };
+  core.management().setHooks(std::move(hooks));
+}
+
+ConnectionEvents ClientEvents(DoriraduCore& core) {
+  return {[&core](std::string address, std::string hostName) {
+            return core.OnClientConnected(std::move(address), std::move(hostName));
+          },
+          [&core](ConnectionId id, std::string_view bytes) { core.OnClientBytes(id, bytes); },
+          [&core](ConnectionId id) { core.OnClientBytesWritten(id); },
+          [&core](ConnectionId id) { core.OnClientClosed(id); }};
+}
+
+ConnectionEvents ManagerEvents(DoriraduCore& core) {
+  return {[&core](std::string address, std::string hostName) {
+            return core.management().OnConnected(std::move(address), std::move(hostName));
+          },
+          [&core](ConnectionId id, std::string_view bytes) {
+            core.management().OnBytes(id, bytes);
+          },
+          [&core](ConnectionId id) { core.management().OnBytesWritten(id); },
+          [&core](ConnectionId id) { core.management().OnClosed(id); }};
+}
+
+int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
   const QString dataDir = ResolveDataDir(options.dataDir);
   if (!QDir().mkpath(dataDir)) {
     std::fprintf(stderr, "%s: cannot create the data folder %s\n", kProgramName,
                  qPrintable(dataDir));
     return 1;
   }
+  if (options.setManagerPassword) return SetManagerPasswordFromInput(dataDir, kProgramName);
   // The lock lives in the data folder itself, so it holds for every user of the machine.
   platform::SingleInstance instance(kProgramName, dataDir);
   if (instance.AnotherInstanceRuns(dataDir)) {
@@ -46,22 +88,24 @@ int Run(QCoreApplication& app, const StartOptions& options) {
   }
 
   QtHost host;
+  if (!options.managerAddress.isEmpty())
+    host.SetListenAddress(ListenerKind::Manager, QHostAddress(options.managerAddress));
+  // Password checks and hashes run on worker threads; their answers come back as events.
+  WorkerPasswordChecker passwordChecker([&host](std::function<void()> task) {
+    QMetaObject::invokeMethod(&host, std::move(task), Qt::QueuedConnection);
+  });
   CoreOptions coreOptions;
+  coreOptions.passwordChecker = &passwordChecker;
   coreOptions.dataDir = QFile::encodeName(dataDir).toStdString();
-  coreOptions.headless = options.headless;
+  coreOptions.headless = !windowed;
   coreOptions.computerName = text::ToWire(platform::ComputerName());
   DoriraduCore core(host, std::move(coreOptions));
-  host.SetEvents(ListenerKind::Client,
-                 {[&core](std::string address, std::string hostName) {
-                    return core.OnClientConnected(std::move(address), std::move(hostName));
-                  },
-                  [&core](ConnectionId id, std::string_view bytes) { core.OnClientBytes(id, bytes); },
-                  [&core](ConnectionId id) { core.OnClientBytesWritten(id); },
-                  [&core](ConnectionId id) { core.OnClientClosed(id); }});
-  // The manager port listens, but no management handler is part of this program yet:
-  // its connections are closed at once.
+  host.SetEvents(ListenerKind::Client, ClientEvents(core));
+  host.SetEvents(ListenerKind::Manager, ManagerEvents(core));
   host.SetLog([&core](std::string_view line) { core.eventLog().LogEvent(line); });
-  core.eventLog().setOnLine(WriteEventLine);
+  // Without windows, standard output is where the operator reads the events.
+  if (!windowed) core.eventLog().setOnLine(WriteEventLine);
+  BindHeadlessManagement(core);
 
   SignalBridge signalBridge;
   bool stopping = false;
@@ -74,14 +118,31 @@ int Run(QCoreApplication& app, const StartOptions& options) {
   QObject::connect(&signalBridge, &SignalBridge::reopenLogRequested, &app,
                    [&core] { core.eventLog().ReopenFile(); });
 
+  if (windowed) return ui::RunWindowed(static_cast<QApplication&>(app), core, options.initialUsers);
   core.Start(options.initialUsers);
   return app.exec();
+}
+
+// Decided before the application object exists, as that is what windows need.
+bool WindowsWanted(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0 ||
+        std::strcmp(argv[i], "--set-manager-password") == 0)
+      return false;
+  }
+  return ui::DisplayAvailable(false);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  const bool windowed = WindowsWanted(argc, argv);
+  std::unique_ptr<QCoreApplication> application;
+  if (windowed)
+    application = std::make_unique<QApplication>(argc, argv);
+  else
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *application;
   QCoreApplication::setApplicationName(kProgramName);
   QCoreApplication::setApplicationVersion(QString::fromUtf8(build::kVersion.data(),
                                                             build::kVersion.size()));
@@ -89,5 +150,5 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
   const StartOptions options = ReadCommandLine(QCoreApplication::arguments());
   RaiseOpenFileLimit();
-  return Run(app, options);
+  return Run(app, options, windowed && !options.headless);
 }

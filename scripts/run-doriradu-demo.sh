@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Doriradu headless on the demo data folder BUILD_DIR/demo-data until Ctrl-C.
+# Runs the Doriradu on the demo data folder BUILD_DIR/demo-data until Ctrl-C (or its window's
+# close box). With a display it shows its windows; without one it runs headless by itself.
 # The first start adds the demo users demo1 (alias Alice) and demo2 (alias Bob); later
 # starts keep whatever config.tvl holds by then.
 set -euo pipefail
@@ -26,4 +27,4 @@ or, with netcat:
 Press Ctrl-C to stop the Doriradu.
 
 EOT
-exec "$build/bin/tovalo2-doriradu" --headless --data-dir "$data" --init-users demo1=Alice,demo2=Bob
+exec "$build/bin/tovalo2-doriradu" --data-dir "$data" --init-users demo1=Alice,demo2=Bob

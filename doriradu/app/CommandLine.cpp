@@ -1,6 +1,7 @@
 #include "doriradu/app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QHostAddress>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,13 @@ StartOptions ReadCommandLine(const QStringList& arguments) {
       "init-users", "Users to add when config.tvl has no user yet, as LOGIN or LOGIN=ALIAS, "
                     "separated by commas.",
       "LOGIN[=ALIAS],...");
-  parser.addOptions({headless, dataDir, initUsers});
+  const QCommandLineOption setPassword(
+      "set-manager-password",
+      "Read a new manager password from standard input, store its hash in config.tvl and end.");
+  const QCommandLineOption managerAddress(
+      "manager-address", "Listen for the Manager on this address only (default: every address).",
+      "ADDR");
+  parser.addOptions({headless, dataDir, initUsers, setPassword, managerAddress});
   if (!parser.parse(arguments)) Refuse(parser.errorText());
   if (parser.isSet("help")) parser.showHelp(0);
   if (parser.isSet("version")) parser.showVersion();
@@ -83,10 +90,13 @@ StartOptions ReadCommandLine(const QStringList& arguments) {
   }
 
   StartOptions options;
-  // No window exists yet, so every start is headless.
-  options.headless = true;
+  options.headless = parser.isSet(headless);
   options.dataDir = parser.value(dataDir);
   if (parser.isSet(dataDir) && options.dataDir.isEmpty()) Refuse("--data-dir needs a folder");
+  options.setManagerPassword = parser.isSet(setPassword);
+  options.managerAddress = parser.value(managerAddress);
+  if (parser.isSet(managerAddress) && QHostAddress(options.managerAddress).isNull())
+    Refuse("--manager-address: \"" + options.managerAddress + "\" is not an IP address");
   QString error;
   for (const QString& value : parser.values(initUsers)) {
     auto users = ParseInitialUsers(value, error);

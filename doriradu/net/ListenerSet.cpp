@@ -52,7 +52,9 @@ bool ListenerSet::Listen(ListenerKind kind, std::uint16_t port, std::string& rea
   auto* s = new DescriptorServer(
       [this, kind](qintptr descriptor) { Accept(kind, descriptor); }, this);
   s->setListenBacklogSize(kListenBacklog);
-  if (!s->listen(QHostAddress::Any, port)) {
+  const auto address = addresses_.find(kind);
+  if (!s->listen(address != addresses_.end() ? address->second : QHostAddress(QHostAddress::Any),
+                 port)) {
     reason = SocketErrorText(s->serverError());
     delete s;
     return false;
@@ -61,6 +63,10 @@ bool ListenerSet::Listen(ListenerKind kind, std::uint16_t port, std::string& rea
           [this, kind](QAbstractSocket::SocketError error) { OnAcceptError(kind, error); });
   servers_[kind] = s;
   return true;
+}
+
+void ListenerSet::SetAddress(ListenerKind kind, const QHostAddress& address) {
+  addresses_[kind] = address;
 }
 
 std::optional<std::uint16_t> ListenerSet::port(ListenerKind kind) const {

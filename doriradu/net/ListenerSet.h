@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
@@ -35,6 +36,8 @@ class ListenerSet : public QObject {
   // Closes the listener of that kind, if any, and listens on port. False with a reason
   // (the socket error and its number) when it cannot.
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason);
+  // The address a listener of that kind binds to from its next Listen on (default: all).
+  void SetAddress(ListenerKind kind, const QHostAddress& address);
   // The port a listener is bound to, if it is open.
   std::optional<std::uint16_t> port(ListenerKind kind) const;
 
@@ -50,6 +53,7 @@ class ListenerSet : public QObject {
   Adopt adopt_;
   Log log_;
   std::map<ListenerKind, QTcpServer*> servers_;  // children of this object
+  std::map<ListenerKind, QHostAddress> addresses_;
   QTimer retry_;
   bool paused_ = false;
   std::optional<std::chrono::steady_clock::time_point> lastShortageLog_;

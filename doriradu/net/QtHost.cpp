@@ -108,6 +108,8 @@ void QtHost::Adopt(ListenerKind kind, QAbstractSocket* socket) {
   }
   const ConnectionEvents& events = it->second;
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  // A Manager that vanished without closing is noticed, so its place does not stay taken.
+  if (kind == ListenerKind::Manager) socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
   // No reverse lookup: the host name is the address text, known at once.
   const std::string address = PlainAddressText(socket->peerAddress());
   accepting_ = socket;

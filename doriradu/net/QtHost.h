@@ -44,6 +44,10 @@ class QtHost final : public QObject, public Host {
   void SetEvents(ListenerKind kind, ConnectionEvents events);
   // Where the adapter's own few log lines go (the listeners' shortage of descriptors).
   void SetLog(Log log) { log_ = std::move(log); }
+  // The address a listener binds to from its next opening on (default: every address).
+  void SetListenAddress(ListenerKind kind, const QHostAddress& address) {
+    listeners_.SetAddress(kind, address);
+  }
 
   bool Send(ConnectionId id, std::string_view bytes) override;
   std::size_t PendingBytes(ConnectionId id) override;

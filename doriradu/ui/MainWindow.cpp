@@ -376,7 +376,10 @@ void MainWindow::SendMessage() {
 
 bool MainWindow::CloseBoxPressed() {
   emit closeBoxPressed();
-  return prompts_.confirmQuit();
+  if (!prompts_.confirmQuit()) return false;
+  // What a write hold kept back must reach config.tvl before the program ends.
+  core_.Stop();
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

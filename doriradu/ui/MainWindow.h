@@ -58,7 +58,8 @@ class MainWindow : public QWidget {
   // The selected rows of the connection table, in table order.
   std::vector<ConnectionId> SelectedConnections() const;
 
-  // The close box: the quit question. True when the Doriradu is to end.
+  // The close box: the quit question. Yes stops the core in order (held changes are
+  // written) and answers true: the Doriradu is to end.
   bool CloseBoxPressed();
 
   void SetManagerIconVisible(bool visible);

@@ -109,6 +109,8 @@ int RunWindowed(QApplication& app, DoriraduCore& core, std::vector<InitialUser> 
   app.setQuitOnLastWindowClosed(true);
   const int code = app.exec();
   core.management().setHooks({});  // the window goes now
+  // However the loop ended; a second stop after the operator's Yes writes nothing new.
+  core.Stop();
   return code;
 }
 

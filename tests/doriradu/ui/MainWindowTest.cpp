@@ -19,6 +19,7 @@
 #include "CoreFixture.h"
 #include "MemoryQueue.h"
 #include "QtTestApp.h"
+#include "doriradu/core/Configuration.h"
 #include "doriradu/core/ConnectionTable.h"
 #include "doriradu/core/EventLog.h"
 #include "doriradu/ui/MainWindow.h"
@@ -262,6 +263,21 @@ TEST_F(MainWindowTest, CloseBoxAsksAndNoKeepsEveryClientConnected) {
   window->close();  // closed by the program itself: no question
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(splashGoes.count(), 2);
+}
+
+TEST_F(MainWindowTest, QuitYesWritesTheChangeAWriteHoldKeptBackAndNoLeavesItHeld) {
+  host.AdvanceSeconds(15);  // a rebuild sets the hold
+  core->configuration().SetUserValue("carol", "Messages", "kept");
+  ASSERT_EQ(core->configuration().SaveConfig().outcome, SaveOutcome::Held);
+  const auto written = [this] {
+    return ReadUnscrambled(dir.File("config.tvl")).find("Messages=kept") != std::string::npos;
+  };
+  EXPECT_FALSE(window->CloseBoxPressed());
+  EXPECT_FALSE(written()) << "No keeps the Doriradu running, hold and all";
+  quitAnswer = true;
+  EXPECT_TRUE(window->CloseBoxPressed());
+  EXPECT_TRUE(written());
+  EXPECT_EQ(host.scheduledCount(), 0u) << "an orderly stop leaves no timer running";
 }
 
 TEST_F(MainWindowTest, StatusBarManagerIconVersionAndUsing) {
