@@ -7,7 +7,7 @@ add_library(tovalo_bench_relay STATIC
   ${CMAKE_CURRENT_LIST_DIR}/relay/RelayServer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/relay/SocketSetup.cpp
 )
-target_link_libraries(tovalo_bench_relay PUBLIC tovalo_wire)
+target_link_libraries(tovalo_bench_relay PUBLIC tovalo_wire tovalo_platform)
 
 add_executable(routing-relay ${CMAKE_CURRENT_LIST_DIR}/relay/main.cpp)
 target_link_libraries(routing-relay PRIVATE tovalo_bench_relay)

@@ -16,7 +16,7 @@
 #include "common/platform/SingleInstance.h"
 #include "common/text/UiText.h"
 #include "doriradu/app/CommandLine.h"
-#include "doriradu/app/FileLimit.h"
+#include "common/platform/FileLimit.h"
 #include "doriradu/app/SetManagerPassword.h"
 #include "doriradu/app/SignalBridge.h"
 #include "doriradu/app/StandardOutput.h"
@@ -149,6 +149,6 @@ int main(int argc, char* argv[]) {
   // A reader of standard output that went away must not end the server.
   std::signal(SIGPIPE, SIG_IGN);
   const StartOptions options = ReadCommandLine(QCoreApplication::arguments());
-  RaiseOpenFileLimit();
+  platform::RaiseOpenFileLimit();
   return Run(app, options, windowed && !options.headless);
 }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "Loopback.h"
+#include "bench/relay/SocketSetup.h"
 
 namespace tovalo::loadgen {
 namespace {
@@ -26,7 +26,7 @@ bool Needs(const Options& o, std::string& error) {
   if (o.mode == "prepare" && (o.dataDir.empty() || o.port == 0 || o.managerPort == 0)) {
     error = "prepare needs --data-dir, --port and --manager-port";
   }
-  if (network && !IsLoopbackText(o.host)) error = "only 127.0.0.0/8 may be a target";
+  if (network && !bench::LoopbackAddress(o.host, 1)) error = "only 127.0.0.0/8 may be a target";
   return error.empty();
 }
 

@@ -1,7 +1,6 @@
 // loadgen: the Doriradu's load generator. Loopback only, bounded in clients and time.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include <string>
 
 #include "DemoConfig.h"
-#include "Loopback.h"
+#include "bench/relay/SocketSetup.h"
 #include "Options.h"
 #include "ProcessMemory.h"
 #include "Swarm.h"
@@ -22,16 +21,6 @@ namespace {
 constexpr auto kQuietAfterLogins = std::chrono::milliseconds(1000);
 constexpr int kSpareDescriptors = 64;
 
-// The limit this process may open files up to, raised to the hard limit first.
-rlim_t RaiseOwnFileLimit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  limit.rlim_cur = limit.rlim_max;
-  ::setrlimit(RLIMIT_NOFILE, &limit);
-  ::getrlimit(RLIMIT_NOFILE, &limit);
-  return limit.rlim_cur;
-}
-
 // A port the Doriradu may use (it takes 1 to 32767, below the range the system hands out
 // for port 0), free on 127.0.0.1 a moment ago.
 int PrintFreePort() {
@@ -41,7 +30,7 @@ int PrintFreePort() {
   for (int attempt = 0; attempt < 1'000; ++attempt) {
     const auto port = static_cast<std::uint16_t>(pick(random));
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = *LoopbackAddress("127.0.0.1", port);
+    const sockaddr_in address = *bench::LoopbackAddress("127.0.0.1", port);
     const bool free =
         fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0) ::close(fd);
@@ -158,12 +147,12 @@ int main(int argc, char** argv) {
   }
   if (o.mode == "free-port") return PrintFreePort();
 
-  const rlim_t limit = RaiseOwnFileLimit();
-  if (limit < static_cast<rlim_t>(o.clients + kSpareDescriptors)) {
+  const std::uint64_t limit = tovalo::platform::RaiseOpenFileLimit();
+  if (limit < static_cast<std::uint64_t>(o.clients + kSpareDescriptors)) {
     std::fprintf(stderr, "loadgen: %d clients need more open files than the limit %llu\n",
                  o.clients, static_cast<unsigned long long>(limit));
     return 1;
   }
-  const sockaddr_in server = *LoopbackAddress(o.host, o.port);
+  const sockaddr_in server = *tovalo::bench::LoopbackAddress(o.host, o.port);
   return o.mode == "login" ? RunLogin(o, server) : RunIdle(o, server);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "common/platform/FileLimit.h"
+
 namespace tovalo::bench {
 
 // The socket address of a dotted IPv4 host inside 127.0.0.0/8; nothing for any other host:
@@ -14,7 +16,6 @@ std::optional<sockaddr_in> LoopbackAddress(const std::string& host, std::uint16_
 // Non-blocking, and TCP_NODELAY so that delayed ACKs do not sit on the latency tail.
 bool PrepareStreamSocket(int fd);
 
-// Raises the soft limit of open files to the hard one; returns the limit now in force.
-std::uint64_t RaiseOpenFileLimit();
+using platform::RaiseOpenFileLimit;
 
 }  // namespace tovalo::bench

@@ -1,8 +1,8 @@
-#include "doriradu/app/FileLimit.h"
+#include "common/platform/FileLimit.h"
 
 #include <sys/resource.h>
 
-namespace tovalo::doriradu {
+namespace tovalo::platform {
 
 std::uint64_t RaiseOpenFileLimit() {
   rlimit limit{};
@@ -15,4 +15,4 @@ std::uint64_t RaiseOpenFileLimit() {
   return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
-}  // namespace tovalo::doriradu
+}  // namespace tovalo::platform
