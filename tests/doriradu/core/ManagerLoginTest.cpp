@@ -19,6 +19,7 @@ TEST_F(ManagerTest, RightPasswordGetsTheDumpAfterAPauseThenDone) {
   SendPassword(id, "secret");
   host.AdvanceBy(milliseconds(199));
   EXPECT_TRUE(host.conn(id).records.empty());
+  EXPECT_FALSE(management().iconShown()) << "accepted only once \"accepted\" is sent";
   host.AdvanceBy(milliseconds(1));
   ASSERT_EQ(Received(id, "accepted").size(), 1u);
   EXPECT_TRUE(management().iconShown());
@@ -200,6 +201,45 @@ TEST_F(ManagerTest, ConnectedUsersGoToAnAcceptedManagerOnEveryBroadcast) {
   const auto lists = Received(id, "connectedusers");
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists[0].fields, (std::vector<std::string>{"connectedusers", "", "", ""}));
+}
+
+// The 15 s rebuild waits while a manager record is handled and counts afresh from its end.
+// A user added to the table behind the core's back shows when a rebuild runs: it broadcasts.
+class ReloadTimerTest : public ManagerTest {
+ protected:
+  void AdvanceTo(std::int64_t ms) { host.AdvanceBy(milliseconds(ms - host.nowMs())); }
+  void AddUserUnseen() { core->configuration().AddUser("zed", "Zed", "No"); }
+};
+
+TEST_F(ReloadTimerTest, IsOffDuringALoginAndRestartsAtItsEnd) {
+  StartManaged();  // due at 15 s
+  AdvanceTo(10000);
+  const ConnectionId id = LogInManager();  // handled from 10.0 to 10.4 s
+  AddUserUnseen();
+  AdvanceTo(25299);
+  EXPECT_TRUE(Received(id, "connectedusers").empty()) << "restarted at 10.4 s, due at 25.4 s";
+  AdvanceTo(25300);
+  SendPassword(id, "secret");  // handled from 25.3 to 25.7 s, over the time the timer was due
+  AdvanceTo(25699);
+  EXPECT_TRUE(Received(id, "connectedusers").empty()) << "no rebuild while a login runs";
+  AdvanceTo(25700);
+  EXPECT_EQ(Received(id, "connectedusers").size(), 1u) << "the rebuild that ends the login";
+}
+
+TEST_F(ReloadTimerTest, RunsAgainAfterAnAttackResponse) {
+  StartManaged();
+  const ConnectionId alice = LogIn("alice", "PC1");
+  AdvanceTo(10000);
+  const std::size_t lists = Received(alice, "userlist").size();
+  const ConnectionId id = ConnectManager();
+  ManagerSends(id, std::string("x") + wire::kRecordTerminator);
+  host.RunPending();
+  ASSERT_TRUE(host.conn(id).closedByCore);
+  AddUserUnseen();
+  AdvanceTo(24999);
+  EXPECT_EQ(Received(alice, "userlist").size(), lists) << "restarted at 10 s, due at 25 s";
+  AdvanceTo(25000);
+  EXPECT_EQ(Received(alice, "userlist").size(), lists + 1);
 }
 
 TEST_F(ManagerTest, ShortRecordSetsOffTheFloodThenTheConnectionIsClosedAndLogged) {

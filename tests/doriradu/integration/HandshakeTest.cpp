@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -104,6 +105,34 @@ TEST_F(DoriraduServerTest, EventLinesGoToStandardOutputAndToTheLogFile) {
   for (qsizetype i = 0; i < server_.lines().size(); ++i) {
     EXPECT_EQ(file[2 + i], server_.lines()[i].toStdString());
   }
+  EXPECT_TRUE(EndsEveryLineWithCrLf(folder_.File("Doriradu.log")));
+}
+
+// A login a peer chose, with a Windows-1252 letter and a line break in it: one line in
+// each place, UTF-8 on standard output, the byte itself in Doriradu.log.
+TEST_F(DoriraduServerTest, PeerChosenBytesStayOneLineUtf8OnOutputAndBytesInTheFile) {
+  constexpr char kSmallEAcute = '\xE9';  // Windows-1252
+  const std::string login = std::string("Jos") + kSmallEAcute + "\r\nforged";
+  RawClient client;
+  Open(client);
+  client.Send(Iam(login, "WS-1"));
+  ASSERT_TRUE(client.WaitForClose());
+
+  const QString shown = QString("Validating Jos") + QChar(0x00E9) +
+                        "\\x0D\\x0Aforged's connection request";
+  ASSERT_TRUE(server_.WaitForLine(" - " + shown)) << server_.lines().join("\n").toStdString();
+  EXPECT_FALSE(server_.FindLine(" - forged").has_value());
+
+  const std::string inFile =
+      std::string(" - Validating Jos") + kSmallEAcute + "\\x0D\\x0Aforged's connection request";
+  const auto file = LogFileLines(folder_.File("Doriradu.log"));
+  EXPECT_EQ(std::count_if(file.begin(), file.end(),
+                          [&](const std::string& line) {
+                            return line.size() >= inFile.size() &&
+                                   line.compare(line.size() - inFile.size(), inFile.size(),
+                                                inFile) == 0;
+                          }),
+            1);
   EXPECT_TRUE(EndsEveryLineWithCrLf(folder_.File("Doriradu.log")));
 }
 

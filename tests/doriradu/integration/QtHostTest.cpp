@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +83,32 @@ class QtHostTest : public ::testing::Test {
     return WaitFor([&] { return connected; }) && Closed(client);
   }
 
+  // The TCP_NODELAY option of the server's end of the connection from localPort, found
+  // among this process's descriptors; nullopt when there is no such socket.
+  std::optional<int> ServerSideNoDelay(quint16 localPort) const {
+    for (int fd = 0; fd < 1024; ++fd) {
+      sockaddr_storage own{}, peer{};
+      socklen_t ownSize = sizeof own, peerSize = sizeof peer;
+      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownSize) != 0 ||
+          ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+        continue;
+      if (PortOf(own) != port_ || PortOf(peer) != localPort) continue;
+      int noDelay = 0;
+      socklen_t size = sizeof noDelay;
+      if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size) != 0) return std::nullopt;
+      return noDelay;
+    }
+    return std::nullopt;
+  }
+
+  static quint16 PortOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET)
+      return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+      return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+  }
+
   quint16 port_ = FreePort();
   RecordingCore core_;
   QtHost host_;
@@ -101,6 +132,15 @@ TEST_F(QtHostTest, GreetsCarriesBytesBothWaysAndShowsThePlainAddress) {
   ASSERT_TRUE(Receive(client, got, 4));
   EXPECT_EQ(got, "more");
   EXPECT_TRUE(core_.closed.empty());
+}
+
+// Small records (a "stillhere", a receipt) must not wait for the peer's acknowledgement.
+TEST_F(QtHostTest, AcceptedConnectionsSendWithoutDelay) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5));  // the adapter has adopted the socket by now
+  EXPECT_EQ(ServerSideNoDelay(client.localPort()), std::optional<int>(1));
 }
 
 TEST_F(QtHostTest, PeerCloseIsReportedOnceAndEndsSending) {
