@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -278,6 +279,30 @@ TEST_F(MainWindowTest, QuitYesWritesTheChangeAWriteHoldKeptBackAndNoLeavesItHeld
   EXPECT_TRUE(window->CloseBoxPressed());
   EXPECT_TRUE(written());
   EXPECT_EQ(host.scheduledCount(), 0u) << "an orderly stop leaves no timer running";
+}
+
+TEST_F(MainWindowTest, TheTwoListsShowTheWindowsMarksThrough) {
+  const QImage background = window->palette().brush(QPalette::Window).texture().toImage();
+  ASSERT_FALSE(background.isNull()) << "the window is sprinkled";
+  EXPECT_EQ(background.size(), ui::FramedClientSize(MainWindow::kWidthTwips, 7000))
+      << "over the whole form, the part below the fold included";
+  for (QTreeView* list : {window->connectionView(), window->queuedView()}) {
+    QWidget* viewport = list->viewport();
+    const QImage shown = viewport->palette().brush(QPalette::Base).texture().toImage();
+    const QRect under(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
+    EXPECT_EQ(shown, background.copy(under)) << list->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, OptionsAndPasswordButtonsAskForTheirDialogs) {
+  QSignalSpy options(window.get(), &MainWindow::optionsRequested);
+  QSignalSpy password(window.get(), &MainWindow::passwordRequested);
+  Click("Options");
+  EXPECT_EQ(options.count(), 1);
+  EXPECT_EQ(password.count(), 0);
+  Click("Password");
+  EXPECT_EQ(password.count(), 1);
+  EXPECT_EQ(window->button("Options")->geometry(), ui::TwipRect(3120, 4080, 975, 375));
 }
 
 TEST_F(MainWindowTest, StatusBarManagerIconVersionAndUsing) {
