@@ -26,13 +26,6 @@ class NoBlanksValidator : public QValidator {
   }
 };
 
-QLabel* Label(QWidget* parent, const QString& text, QRect place, QFont font) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(font);
-  label->setGeometry(place);
-  return label;
-}
-
 QLineEdit* Box(QWidget* parent, const QString& name, QRect place) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
@@ -65,15 +58,15 @@ InitialUsersDialog::InitialUsersDialog(QWidget* parent)
   setFixedSize(FramedClientSize(4605, 3195));
   MakeWhite(*this);
 
-  QLabel* heading = Label(this, "Choose your two Users of Tovalo2!",
+  QLabel* heading = DialogLabel(this, "Choose your two Users of Tovalo2!",
                           QRect(0, Twips(120), width(), Twips(315)), ArialFont(9.75, true));
   heading->setAlignment(Qt::AlignHCenter);
   heading->setStyleSheet("color: #000080");
-  Label(this, "Windows Login", TwipRect(840, 540, 1575, 255), ArialFont(8.25));
-  Label(this, "Tovalo2 Alias", TwipRect(2580, 540, 1575, 255), ArialFont(8.25));
+  DialogLabel(this, "Windows Login", TwipRect(840, 540, 1575, 255), ArialFont(8.25));
+  DialogLabel(this, "Tovalo2 Alias", TwipRect(2580, 540, 1575, 255), ArialFont(8.25));
   for (int i = 0; i < 2; ++i) {
     const int top = 810 + i * 390;
-    Label(this, QString("User %1").arg(i + 1), TwipRect(120, top + 30, 690, 255),
+    DialogLabel(this, QString("User %1").arg(i + 1), TwipRect(120, top + 30, 690, 255),
           ArialFont(8.25));
     logins_[i] = Box(this, QString("txtLogin%1").arg(i + 1), TwipRect(840, top, 1635, 315));
     aliases_[i] = Box(this, QString("txtAlias%1").arg(i + 1), TwipRect(2580, top, 1635, 315));
@@ -84,17 +77,14 @@ InitialUsersDialog::InitialUsersDialog(QWidget* parent)
       if (!aliasTyped_[i]) aliases_[i]->setText(login);
     });
   }
-  note_ = Label(this, kNote, TwipRect(120, 1650, 4275, 555), ArialFont(8.25));
+  note_ = DialogLabel(this, kNote, TwipRect(120, 1650, 4275, 555), ArialFont(8.25));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
   note_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   ShowNote(kNote, false);
 
-  ok_ = new QPushButton("OK", this);
-  ok_->setObjectName("cmdOK");
-  ok_->setFont(ArialFont(8.25));
-  ok_->setGeometry(TwipRect(1710, 2280, 1095, 375));
+  ok_ = DialogButton(this, "OK", "cmdOK", TwipRect(1710, 2280, 1095, 375));
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &InitialUsersDialog::Ok);
 

@@ -39,14 +39,9 @@ InputBox::InputBox(const QString& prompt, const QString& title, const QString& s
   text_->setFont(ArialFont(8.25));
   text_->setGeometry(TwipRect(120, 960, 5175, 315));
 
-  ok_ = new QPushButton("OK", this);
-  ok_->setObjectName("cmdOK");
+  ok_ = DialogButton(this, "OK", "cmdOK", TwipRect(4200, 120, 1095, 345));
   ok_->setDefault(true);
-  ok_->setGeometry(TwipRect(4200, 120, 1095, 345));
-  cancel_ = new QPushButton("Cancel", this);
-  cancel_->setObjectName("cmdCancel");
-  cancel_->setGeometry(TwipRect(4200, 540, 1095, 345));
-  for (QPushButton* button : {ok_, cancel_}) button->setFont(ArialFont(8.25));
+  cancel_ = DialogButton(this, "Cancel", "cmdCancel", TwipRect(4200, 540, 1095, 345));
 
   connect(ok_, &QPushButton::clicked, this, [this] {
     answer_ = text_->text();

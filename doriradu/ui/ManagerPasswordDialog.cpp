@@ -25,12 +25,6 @@ QLineEdit* PasswordBox(QWidget* parent, const char* name, QRect place) {
   return box;
 }
 
-QLabel* Label(QWidget* parent, const char* text, QRect place) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(ArialFont(8.25));
-  label->setGeometry(place);
-  return label;
-}
 
 bool RecordCanCarry(const std::string& text) {
   return std::none_of(text.begin(), text.end(), [](char b) {
@@ -48,24 +42,19 @@ ManagerPasswordDialog::ManagerPasswordDialog(QWidget* parent) : QDialog(parent) 
   setFixedSize(FramedClientSize(4605, 2610));
   MakeWhite(*this);
 
-  Label(this, "Password", TwipRect(120, 180, 1500, 255));
+  DialogLabel(this, "Password", TwipRect(120, 180, 1500, 255));
   first_ = PasswordBox(this, "txtPassword1", TwipRect(1680, 150, 2655, 315));
-  Label(this, "Once more", TwipRect(120, 570, 1500, 255));
+  DialogLabel(this, "Once more", TwipRect(120, 570, 1500, 255));
   second_ = PasswordBox(this, "txtPassword2", TwipRect(1680, 540, 2655, 315));
-  note_ = Label(this, kNote, TwipRect(120, 960, 4215, 555));
+  note_ = DialogLabel(this, kNote, TwipRect(120, 960, 4215, 555));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
   note_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   note_->setStyleSheet("color: #404040");
 
-  skip_ = new QPushButton("Skip", this);
-  skip_->setObjectName("cmdSkip");
-  skip_->setGeometry(TwipRect(840, 1620, 1095, 375));
-  ok_ = new QPushButton("OK", this);
-  ok_->setObjectName("cmdOK");
-  ok_->setGeometry(TwipRect(2520, 1620, 1095, 375));
-  for (QPushButton* button : {skip_, ok_}) button->setFont(ArialFont(8.25));
+  skip_ = DialogButton(this, "Skip", "cmdSkip", TwipRect(840, 1620, 1095, 375));
+  ok_ = DialogButton(this, "OK", "cmdOK", TwipRect(2520, 1620, 1095, 375));
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &ManagerPasswordDialog::Ok);
   connect(skip_, &QPushButton::clicked, this, &QDialog::reject);

@@ -23,12 +23,6 @@ QLineEdit* PortBox(QWidget* parent, const char* name, std::uint16_t port, QRect 
   return box;
 }
 
-QLabel* Label(QWidget* parent, const char* text, QRect place) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(ArialFont(8.25));
-  label->setGeometry(place);
-  return label;
-}
 
 }  // namespace
 
@@ -41,26 +35,23 @@ PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
   setFixedSize(FramedClientSize(4170, 2010));
   MakeWhite(*this);
 
-  Label(this, "Client port ", TwipRect(240, 90, 1320, 285))->setObjectName("lblClientPort");
+  DialogLabel(this, "Client port ", TwipRect(240, 90, 1320, 285))
+      ->setObjectName("lblClientPort");
   clientPort_ = PortBox(this, "txtClientPort", changer.CurrentPort(PortKind::Client),
                         TwipRect(1560, 60, 975, 285));
-  Label(this, "Manager port ", TwipRect(240, 420, 1320, 285))->setObjectName("lblManagerPort");
+  DialogLabel(this, "Manager port ", TwipRect(240, 420, 1320, 285))
+      ->setObjectName("lblManagerPort");
   managerPort_ = PortBox(this, "txtManagerPort", changer.CurrentPort(PortKind::Manager),
                          TwipRect(1560, 390, 975, 285));
 
-  note_ = Label(this, kNote, TwipRect(90, 705, 3900, 510));
+  note_ = DialogLabel(this, kNote, TwipRect(90, 705, 3900, 510));
   note_->setFont(ArialFont(7.5));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
 
-  cancel_ = new QPushButton("Cancel", this);
-  cancel_->setObjectName("cmdCancel");
-  cancel_->setGeometry(TwipRect(720, 1245, 1095, 315));
-  apply_ = new QPushButton("Apply", this);
-  apply_->setObjectName("cmdApply");
-  apply_->setGeometry(TwipRect(2280, 1245, 1095, 315));
-  for (QPushButton* button : {cancel_, apply_}) button->setFont(ArialFont(8.25));
+  cancel_ = DialogButton(this, "Cancel", "cmdCancel", TwipRect(720, 1245, 1095, 315));
+  apply_ = DialogButton(this, "Apply", "cmdApply", TwipRect(2280, 1245, 1095, 315));
   apply_->setDefault(true);
 
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,8 +1,10 @@
 #include "doriradu/ui/WindowDecor.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -40,6 +42,22 @@ QSize FramedClientSize(int widthTwips, int heightTwips) {
   constexpr int kBordersTwips = 90;       // three pixels each side
   constexpr int kTitleAndBorders = 390;   // a title bar of twenty pixels and both borders
   return TwipSize(widthTwips - kBordersTwips, heightTwips - kTitleAndBorders);
+}
+
+QLabel* DialogLabel(QWidget* parent, const QString& text, QRect place, const QFont& font) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(font);
+  label->setGeometry(place);
+  return label;
+}
+
+QPushButton* DialogButton(QWidget* parent, const QString& text, const QString& name,
+                          QRect place) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setFont(ArialFont(8.25));
+  button->setGeometry(place);
+  return button;
 }
 
 QFont ArialFont(double points, bool bold) {

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace tovalo::doriradu::ui {
@@ -22,6 +24,13 @@ QSize FramedClientSize(int widthTwips, int heightTwips);
 // Arial and Courier New, or the nearest the machine has.
 QFont ArialFont(double points, bool bold = false);
 QFont CourierFont(double points, bool bold = false);
+
+// A dialog's label at a place in pixels, Arial 8.25 unless told otherwise.
+QLabel* DialogLabel(QWidget* parent, const QString& text, QRect place,
+                    const QFont& font = ArialFont(8.25));
+// A dialog's push button in Arial 8.25, named so tests can find it.
+QPushButton* DialogButton(QWidget* parent, const QString& text, const QString& name,
+                          QRect place);
 
 inline const QColor kPaleBlue{192, 208, 255};
 inline const QColor kNavy{0, 0, 128};

@@ -13,16 +13,9 @@ namespace {
 using test::Join;
 using test::Marked;
 using test::Rec;
+using test::Receive;
 using Names = std::vector<std::string>;
 
-// The one record the bytes hold, as a reader on the other side cuts it.
-Record Receive(const std::string& bytes) {
-  RecordReader reader;
-  std::vector<Record> records = reader.Feed(bytes);
-  EXPECT_EQ(records.size(), 1u);
-  EXPECT_EQ(reader.buffered(), 0u);
-  return records.empty() ? Record{} : records.front();
-}
 
 struct BuilderCase {
   const char* name;

@@ -13,14 +13,9 @@ namespace {
 using test::Join;
 using test::Marked;
 using test::Rec;
+using test::Receive;
 using Names = std::vector<std::string>;
 
-Record Receive(const std::string& bytes) {
-  RecordReader reader;
-  std::vector<Record> records = reader.Feed(bytes);
-  EXPECT_EQ(records.size(), 1u);
-  return records.empty() ? Record{} : records.front();
-}
 
 std::string Line(const Names& fields) { return Join(fields, kFieldSeparator); }
 

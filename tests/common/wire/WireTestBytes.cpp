@@ -1,5 +1,7 @@
 #include "WireTestBytes.h"
 
+#include <gtest/gtest.h>
+
 #include "common/wire/Separators.h"
 
 namespace tovalo::wire::test {
@@ -21,6 +23,14 @@ std::string Marked(const std::vector<std::string>& items, char mark) {
 
 std::string Rec(const std::vector<std::string>& fields) {
   return Join(fields, kFieldSeparator) + kRecordTerminator;
+}
+
+Record Receive(const std::string& bytes) {
+  RecordReader reader;
+  std::vector<Record> records = reader.Feed(bytes);
+  EXPECT_EQ(records.size(), 1u);
+  EXPECT_EQ(reader.buffered(), 0u);
+  return records.empty() ? Record{} : records.front();
 }
 
 }  // namespace tovalo::wire::test

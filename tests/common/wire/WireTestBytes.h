@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/wire/Record.h"
+
 namespace tovalo::wire::test {
 
 // The pieces joined by mark, no mark at the end.
@@ -11,5 +13,7 @@ std::string Join(const std::vector<std::string>& pieces, char mark);
 std::string Marked(const std::vector<std::string>& items, char mark);
 // The record bytes of exactly these fields: joined by the field separator, then the terminator.
 std::string Rec(const std::vector<std::string>& fields);
+// The one record the bytes hold, as a reader on the other side cuts it.
+Record Receive(const std::string& bytes);
 
 }  // namespace tovalo::wire::test
