@@ -24,7 +24,7 @@
 #include "doriradu/core/EventLog.h"
 #include "doriradu/core/Management.h"
 #include "doriradu/core/ManagerPassword.h"
-#include "doriradu/net/QtHost.h"
+#include "doriradu/net/EpollHost.h"
 #include "doriradu/ui/WindowedStart.h"
 #include "tovalo2/BuildSettings.h"
 
@@ -87,7 +87,7 @@ int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
     return 0;
   }
 
-  QtHost host;
+  EpollHost host;
   if (!options.managerAddress.isEmpty())
     host.SetListenAddress(ListenerKind::Manager, QHostAddress(options.managerAddress));
   // Password checks and hashes run on worker threads; their answers come back as events.
@@ -104,7 +104,13 @@ int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
   host.SetEvents(ListenerKind::Manager, ManagerEvents(core));
   host.SetLog([&core](std::string_view line) { core.eventLog().LogEvent(line); });
   // Without windows, standard output is where the operator reads the events.
-  if (!windowed) core.eventLog().setOnLine(WriteEventLine);
+  if (!windowed) {
+    core.eventLog().setOnLine(WriteEventLine);
+    core.eventLog().setOnFlush(FlushEventLines);
+  }
+  // What a pass of the event loop logs reaches Doriradu.log in one append at its end.
+  host.SetPassHooks([&core] { core.eventLog().BeginBatch(); },
+                    [&core] { core.eventLog().EndBatch(); });
   BindHeadlessManagement(core);
 
   SignalBridge signalBridge;

@@ -10,7 +10,8 @@ void WriteEventLine(const std::string& line1252) {
   const QByteArray utf8 = text::FromWire(line1252).toUtf8();
   std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
 }
+
+void FlushEventLines() { std::fflush(stdout); }
 
 }  // namespace tovalo::doriradu

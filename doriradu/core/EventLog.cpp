@@ -33,7 +33,24 @@ void EventLog::LogEvent(std::string_view text) {
   status_ = line;
   file_.AppendLine(line);
   if (onLine_) onLine_(line);
+  if (batching_) {
+    linesInBatch_ = true;
+  } else if (onFlush_) {
+    onFlush_();
+  }
   if (onChange_) onChange_();
+}
+
+void EventLog::BeginBatch() {
+  batching_ = true;
+  file_.Hold();
+}
+
+void EventLog::EndBatch() {
+  batching_ = false;
+  file_.Release();
+  if (linesInBatch_ && onFlush_) onFlush_();
+  linesInBatch_ = false;
 }
 
 }  // namespace tovalo::doriradu

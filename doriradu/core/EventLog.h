@@ -26,6 +26,10 @@ class EventLog {
   // Time + " - " + text into the list, the status text, the file and the observer.
   // Control bytes (in names peers chose) are shown as visible marks.
   void LogEvent(std::string_view text);
+  // Lines logged from BeginBatch to EndBatch (one pass of the event loop) reach the file in
+  // one append, and the observer's flush once, at EndBatch.
+  void BeginBatch();
+  void EndBatch();
   // For log rotation: the file is opened again under its name.
   void ReopenFile() { file_.Reopen(); }
 
@@ -38,6 +42,9 @@ class EventLog {
 
   // Called with each log line as the file gets it (Windows-1252 bytes, no line end).
   void setOnLine(std::function<void(const std::string&)> onLine) { onLine_ = std::move(onLine); }
+  // Called when the lines given to onLine should be passed on: after each line, or at the
+  // end of a batch.
+  void setOnFlush(std::function<void()> onFlush) { onFlush_ = std::move(onFlush); }
   // Called after the list or the status text changed.
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
@@ -48,7 +55,10 @@ class EventLog {
   std::optional<std::size_t> selected_;
   std::string status_{kInitialStatus};
   std::function<void(const std::string&)> onLine_;
+  std::function<void()> onFlush_;
   std::function<void()> onChange_;
+  bool batching_ = false;
+  bool linesInBatch_ = false;
 };
 
 }  // namespace tovalo::doriradu

@@ -17,6 +17,10 @@ void LogFile::Restart(std::string path, std::string firstLines) {
 }
 
 bool LogFile::AppendLine(std::string_view line) {
+  if (held_) {
+    heldLines_.append(line).append("\r\n");
+    return true;
+  }
   if (fd_ < 0 && !Open()) return false;
   std::string bytes;
   bytes.reserve(line.size() + 2);
@@ -26,7 +30,24 @@ bool LogFile::AppendLine(std::string_view line) {
   return false;
 }
 
+bool LogFile::Release() {
+  held_ = false;
+  if (heldLines_.empty()) return true;
+  const bool written = (fd_ >= 0 || Open()) && WriteAll(heldLines_);
+  if (!written) Close();  // tried again at the next write
+  // A burst of lines keeps no large buffer afterwards.
+  if (heldLines_.capacity() > 64 * 1024) {
+    std::string().swap(heldLines_);
+  } else {
+    heldLines_.clear();
+  }
+  return written;
+}
+
 void LogFile::Reopen() {
+  const bool wasHeld = held_;
+  Release();  // what was logged before the rotation belongs to the old file
+  held_ = wasHeld;
   Close();
   Open();
 }

@@ -72,6 +72,53 @@ TEST_F(DoriraduEventLogTest, FileStartsAfreshWithItsTwoLinesAndEndsEveryLineInCr
       << "each line is in the file as soon as it is logged";
 }
 
+// A pass of the event loop logs as a batch: the list sees each line at once, the file and
+// the observer's flush get the batch at its end, in order; outside a batch every line is
+// flushed by itself.
+TEST_F(DoriraduEventLogTest, BatchReachesTheFileAndTheObserverAtItsEnd) {
+  const std::string path = dir.File("Doriradu.log");
+  log.Restart(path);
+  const std::string start = "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n";
+  std::vector<std::string> seen;
+  int flushes = 0;
+  log.setOnLine([&seen](const std::string& line) { seen.push_back(line); });
+  log.setOnFlush([&flushes] { ++flushes; });
+
+  log.BeginBatch();
+  log.LogEvent("one");
+  log.LogEvent("two");
+  EXPECT_EQ(log.statusText(), "2024/03/05 09:05:03 - two");
+  EXPECT_EQ(ReadFile(path), start);
+  EXPECT_EQ(flushes, 0);
+  log.EndBatch();
+  EXPECT_EQ(ReadFile(path), start + "2024/03/05 09:05:03 - one\r\n2024/03/05 09:05:03 - two\r\n");
+  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(seen.size(), 2u);
+
+  log.BeginBatch();
+  log.EndBatch();  // nothing logged: nothing to pass on
+  EXPECT_EQ(flushes, 1);
+  log.LogEvent("three");
+  EXPECT_EQ(flushes, 2);
+  EXPECT_EQ(ReadFile(path), start + "2024/03/05 09:05:03 - one\r\n2024/03/05 09:05:03 - two\r\n"
+                                    "2024/03/05 09:05:03 - three\r\n");
+}
+
+// Log rotation in the middle of a batch: what was logged before it stays with the old file.
+TEST_F(DoriraduEventLogTest, ReopenInABatchLeavesEarlierLinesInTheOldFile) {
+  const std::string path = dir.File("Doriradu.log");
+  log.Restart(path);
+  log.BeginBatch();
+  log.LogEvent("before");
+  std::filesystem::rename(path, path + ".1");
+  log.ReopenFile();
+  log.LogEvent("after");
+  log.EndBatch();
+  EXPECT_EQ(ReadFile(path + ".1"), "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n"
+                                   "2024/03/05 09:05:03 - before\r\n");
+  EXPECT_EQ(ReadFile(path), "2024/03/05 09:05:03 - after\r\n");
+}
+
 TEST_F(DoriraduEventLogTest, PeerChosenControlBytesCannotForgeALine) {
   const std::string path = dir.File("Doriradu.log");
   log.Restart(path);

@@ -1,4 +1,4 @@
-// The Qt adapter on real sockets on 127.0.0.1, with a recording stand-in for the core.
+// The epoll adapter on real sockets on 127.0.0.1, with a recording stand-in for the core.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -9,12 +9,13 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FreePort.h"
-#include "doriradu/net/QtHost.h"
+#include "doriradu/net/EpollHost.h"
 
 namespace tovalo::doriradu {
 namespace {
@@ -27,11 +28,12 @@ struct RecordingCore {
   std::string greeting = "hello";  // sent from inside connected, as "identify" is
   std::vector<std::string> peers;
   std::string received;
+  std::function<void(ConnectionId, std::string_view)> onBytes;  // the core's answer, if any
   std::vector<ConnectionId> closed;
   int bytesWritten = 0;
 };
 
-class QtHostTest : public ::testing::Test {
+class EpollHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_.SetEvents(ListenerKind::Client,
@@ -41,7 +43,10 @@ class QtHostTest : public ::testing::Test {
                        if (id.valid()) host_.Send(id, core_.greeting);
                        return id;
                      },
-                     [this](ConnectionId, std::string_view bytes) { core_.received += bytes; },
+                     [this](ConnectionId id, std::string_view bytes) {
+                       core_.received += bytes;
+                       if (core_.onBytes) core_.onBytes(id, bytes);
+                     },
                      [this](ConnectionId) { ++core_.bytesWritten; },
                      [this](ConnectionId id) { core_.closed.push_back(id); }});
     std::string reason;
@@ -111,10 +116,10 @@ class QtHostTest : public ::testing::Test {
 
   quint16 port_ = FreePort();
   RecordingCore core_;
-  QtHost host_;
+  EpollHost host_;
 };
 
-TEST_F(QtHostTest, GreetsCarriesBytesBothWaysAndShowsThePlainAddress) {
+TEST_F(EpollHostTest, GreetsCarriesBytesBothWaysAndShowsThePlainAddress) {
   QTcpSocket client;
   ASSERT_TRUE(Connect(client, port_));
   QByteArray got;
@@ -135,7 +140,7 @@ TEST_F(QtHostTest, GreetsCarriesBytesBothWaysAndShowsThePlainAddress) {
 }
 
 // Small records (a "stillhere", a receipt) must not wait for the peer's acknowledgement.
-TEST_F(QtHostTest, AcceptedConnectionsSendWithoutDelay) {
+TEST_F(EpollHostTest, AcceptedConnectionsSendWithoutDelay) {
   QTcpSocket client;
   ASSERT_TRUE(Connect(client, port_));
   QByteArray got;
@@ -143,7 +148,7 @@ TEST_F(QtHostTest, AcceptedConnectionsSendWithoutDelay) {
   EXPECT_EQ(ServerSideNoDelay(client.localPort()), std::optional<int>(1));
 }
 
-TEST_F(QtHostTest, PeerCloseIsReportedOnceAndEndsSending) {
+TEST_F(EpollHostTest, PeerCloseIsReportedOnceAndEndsSending) {
   QTcpSocket client;
   ASSERT_TRUE(Connect(client, port_));
   client.write("last words");
@@ -158,7 +163,7 @@ TEST_F(QtHostTest, PeerCloseIsReportedOnceAndEndsSending) {
 
 // The core's own close: the peer still gets every byte queued before it, and the core
 // hears no close event.
-TEST_F(QtHostTest, CoreCloseDeliversWhatWasQueuedAndReportsNothing) {
+TEST_F(EpollHostTest, CoreCloseDeliversWhatWasQueuedAndReportsNothing) {
   QTcpSocket client;
   ASSERT_TRUE(Connect(client, port_));
   const std::string bulk(16 << 20, 'b');  // more than the kernel takes at once
@@ -174,30 +179,82 @@ TEST_F(QtHostTest, CoreCloseDeliversWhatWasQueuedAndReportsNothing) {
   EXPECT_TRUE(core_.closed.empty());
 }
 
-// Flow control: what the kernel could not take waits in PendingBytes, and the core hears
-// when it drains, never from inside its own Send.
-TEST_F(QtHostTest, DrainingPendingBytesTellsTheCore) {
+// Flow control: what is sent waits in PendingBytes until the socket has taken it, and the
+// core hears each time some went out, never from inside its own Send.
+TEST_F(EpollHostTest, DrainingPendingBytesTellsTheCore) {
   QTcpSocket client;
   ASSERT_TRUE(Connect(client, port_));
-  const std::string bulk(16 << 20, 'b');
-  ASSERT_TRUE(host_.Send(core_.nextId, bulk));
-  EXPECT_GT(host_.PendingBytes(core_.nextId), 0u);
-  EXPECT_EQ(core_.bytesWritten, 0);
-
   QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5));
+  EXPECT_EQ(host_.PendingBytes(core_.nextId), 0u);
+  const int afterGreeting = core_.bytesWritten;
+  EXPECT_GT(afterGreeting, 0);
+
+  const std::string bulk(16 << 20, 'b');  // more than the kernel takes at once
+  ASSERT_TRUE(host_.Send(core_.nextId, bulk));
+  EXPECT_EQ(host_.PendingBytes(core_.nextId), bulk.size());
+  EXPECT_EQ(core_.bytesWritten, afterGreeting);
+
   ASSERT_TRUE(Receive(client, got, 5 + static_cast<qsizetype>(bulk.size())));
   ASSERT_TRUE(WaitFor([&] { return host_.PendingBytes(core_.nextId) == 0; }));
-  EXPECT_GT(core_.bytesWritten, 0);
+  EXPECT_GT(core_.bytesWritten, afterGreeting + 1);  // drained over several writes
 }
 
-TEST_F(QtHostTest, ConnectionTheCoreRefusesIsClosed) {
+// What the core sends while it handles an event is gathered and written at the end of the
+// pass: every connection gets its records, in order.
+TEST_F(EpollHostTest, SendsFromInsideAnEventReachEachConnectionInOrder) {
+  QTcpSocket first, second;
+  ASSERT_TRUE(Connect(first, port_));
+  QByteArray got;
+  ASSERT_TRUE(Receive(first, got, 5));
+  const ConnectionId firstId = core_.nextId;
+  core_.nextId = ConnectionId{8, 2};
+  ASSERT_TRUE(Connect(second, port_));
+  QByteArray gotSecond;
+  ASSERT_TRUE(Receive(second, gotSecond, 5));
+
+  // Each record the first client sends makes the core answer both clients.
+  core_.onBytes = [&](ConnectionId from, std::string_view bytes) {
+    host_.Send(from, std::string("1:") + std::string(bytes));
+    host_.Send(from, ";");
+    host_.Send(core_.nextId, std::string("2:") + std::string(bytes));
+  };
+  first.write("abc");
+  got.clear();
+  gotSecond.clear();
+  ASSERT_TRUE(Receive(first, got, 6));
+  ASSERT_TRUE(Receive(second, gotSecond, 5));
+  EXPECT_EQ(got, "1:abc;");
+  EXPECT_EQ(gotSecond, "2:abc");
+  EXPECT_EQ(host_.PendingBytes(firstId), 0u);
+}
+
+// A stale or unknown id is refused everywhere; a later connection on the same channel
+// number with another generation is not reachable through the old id.
+TEST_F(EpollHostTest, StaleIdsReachNothing) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5));
+  const ConnectionId stale{core_.nextId.channel, core_.nextId.generation + 1};
+  EXPECT_FALSE(host_.Send(stale, "x"));
+  EXPECT_EQ(host_.PendingBytes(stale), 0u);
+  host_.Close(stale);  // ignored
+  EXPECT_FALSE(host_.Send(ConnectionId{}, "x"));
+  EXPECT_TRUE(host_.Send(core_.nextId, "still here"));
+  got.clear();
+  ASSERT_TRUE(Receive(client, got, 10));
+  EXPECT_EQ(got, "still here");
+}
+
+TEST_F(EpollHostTest, ConnectionTheCoreRefusesIsClosed) {
   core_.nextId = ConnectionId{};
   EXPECT_TRUE(ConnectedThenClosed(port_));
   EXPECT_EQ(core_.peers.size(), 1u);
   EXPECT_EQ(host_.connectionCount(), 0u);
 }
 
-TEST_F(QtHostTest, ListenerWithoutHandlersClosesEveryConnection) {
+TEST_F(EpollHostTest, ListenerWithoutHandlersClosesEveryConnection) {
   const quint16 managerPort = FreePort();
   std::string reason;
   ASSERT_TRUE(host_.Listen(ListenerKind::Manager, managerPort, reason)) << reason;
@@ -205,7 +262,7 @@ TEST_F(QtHostTest, ListenerWithoutHandlersClosesEveryConnection) {
   EXPECT_TRUE(core_.peers.empty());
 }
 
-TEST_F(QtHostTest, ListenMovesTheListenerAndExplainsAFailure) {
+TEST_F(EpollHostTest, ListenMovesTheListenerAndExplainsAFailure) {
   const quint16 other = FreePort();
   std::string reason;
   ASSERT_TRUE(host_.Listen(ListenerKind::Client, other, reason)) << reason;
@@ -217,7 +274,7 @@ TEST_F(QtHostTest, ListenMovesTheListenerAndExplainsAFailure) {
   refused.connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
   EXPECT_TRUE(WaitFor([&] { return refused.error() == QAbstractSocket::ConnectionRefusedError; }));
 
-  QtHost second;
+  EpollHost second;
   EXPECT_FALSE(second.Listen(ListenerKind::Client, other, reason));
   EXPECT_NE(reason.find("10048"), std::string::npos) << reason;
 }

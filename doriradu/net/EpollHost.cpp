@@ -1,0 +1,435 @@
+#include "doriradu/net/EpollHost.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <stdexcept>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include "doriradu/net/PeerAddress.h"
+#include "doriradu/net/SocketErrorText.h"
+
+namespace tovalo::doriradu {
+namespace {
+
+// One read hands the core at most this much, and one event reads at most a few of them, so
+// a flood on one connection cannot hold up the others.
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr int kChunksPerEvent = 4;
+constexpr int kMaxEvents = 256;
+constexpr int kAcceptsPerEvent = 64;
+// A closed connection whose peer will not take the last bytes, or will not end its side,
+// is cut off after this.
+constexpr auto kCloseGrace = std::chrono::seconds(30);
+constexpr auto kAcceptRetry = std::chrono::seconds(1);
+constexpr auto kShortageLogQuiet = std::chrono::minutes(1);
+
+const char* KindName(ListenerKind kind) {
+  return kind == ListenerKind::Client ? "client" : "manager";
+}
+
+bool OutOfDescriptors(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+void SetOption(int fd, int level, int name) {
+  const int on = 1;
+  ::setsockopt(fd, level, name, &on, sizeof on);
+}
+
+}  // namespace
+
+EpollHost::EpollHost(QObject* parent) : QObject(parent), readBuffer_(kReadChunk) {
+  epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (epollFd_ < 0 || timerFd_ < 0) throw std::runtime_error("cannot create the event set");
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.fd = timerFd_;
+  ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, timerFd_, &event);
+  notifier_ = std::make_unique<QSocketNotifier>(epollFd_, QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, &EpollHost::RunPass);
+}
+
+EpollHost::~EpollHost() {
+  notifier_.reset();
+  for (auto& connection : byFd_) {
+    if (connection) ::close(connection->fd);
+  }
+  listeners_.clear();
+  ::close(timerFd_);
+  ::close(epollFd_);
+}
+
+void EpollHost::SetEvents(ListenerKind kind, ConnectionEvents events) {
+  events_[kind] = std::move(events);
+}
+
+// Gathered for the end of the pass; a connection known to be gone takes nothing.
+bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
+  Connection* connection = Find(id);
+  if (connection == nullptr) return false;
+  connection->out.Append(bytes);
+  MarkDirty(*connection);
+  return true;
+}
+
+std::size_t EpollHost::PendingBytes(ConnectionId id) {
+  const Connection* connection = Find(id);
+  return connection == nullptr ? 0 : connection->out.size();
+}
+
+// The core's own close: the peer gets what is already queued, then our side ends; the
+// descriptor goes once the peer has ended its side too, or after the grace time. No close
+// event goes back to the core.
+void EpollHost::Close(ConnectionId id) {
+  Connection* connection = Find(id);
+  if (connection == nullptr) return;
+  byChannel_.erase(id.channel);
+  connection->closing = true;
+  const int fd = connection->fd;
+  const std::uint64_t serial = connection->serial;
+  connection->graceTimer = timers_.Schedule(Clock::now(), kCloseGrace, [this, fd, serial] {
+    Connection* c = AtFd(fd);
+    if (c != nullptr && c->serial == serial) {
+      c->graceTimer = 0;
+      Destroy(fd);
+    }
+  });
+  MarkDirty(*connection);  // the flush ends our side once everything is out
+}
+
+bool EpollHost::Listen(ListenerKind kind, std::uint16_t port, std::string& reason) {
+  if (const auto old = listeners_.find(kind); old != listeners_.end()) {
+    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, old->second->fd(), nullptr);
+    listeners_.erase(old);
+  }
+  const auto address = addresses_.find(kind);
+  auto listener = std::make_unique<TcpListener>();
+  if (!listener->Open(address != addresses_.end() ? address->second
+                                                  : QHostAddress(QHostAddress::Any),
+                      port, reason))
+    return false;
+  epoll_event event{};
+  event.events = acceptPaused_ ? 0u : std::uint32_t{EPOLLIN};
+  event.data.fd = listener->fd();
+  ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listener->fd(), &event);
+  listeners_[kind] = std::move(listener);
+  return true;
+}
+
+TimerHandle EpollHost::Schedule(std::chrono::milliseconds delay, std::function<void()> fn) {
+  const TimerHandle handle = timers_.Schedule(Clock::now(), delay, std::move(fn));
+  if (!inPass_) ArmTimer();
+  return handle;
+}
+
+void EpollHost::Cancel(TimerHandle handle) { timers_.Cancel(handle); }
+
+wire::LocalDateTime EpollHost::Now() { return wire::ToLocal(std::chrono::system_clock::now()); }
+
+std::optional<std::uint16_t> EpollHost::listeningPort(ListenerKind kind) const {
+  const auto it = listeners_.find(kind);
+  return it == listeners_.end() ? std::nullopt : it->second->port();
+}
+
+// One pass: what is ready, then the continuations due, then the writes. The pass goes on
+// while more is ready, but yields to the rest of the event loop after its budget.
+void EpollHost::RunPass() {
+  if (inPass_) return;
+  inPass_ = true;
+  passRequested_ = false;
+  if (passBegins_) passBegins_();
+  const auto start = Clock::now();
+  epoll_event events[kMaxEvents];
+  for (;;) {
+    const int count = ::epoll_wait(epollFd_, events, kMaxEvents, 0);
+    for (int i = 0; i < count; ++i) Dispatch(events[i].data.fd, events[i].events);
+    timers_.RunDue([] { return Clock::now(); }, kTurnBudget);
+    FlushDirty();
+    const auto now = Clock::now();
+    const auto due = timers_.nextDue();
+    const bool more = count == kMaxEvents || (due && *due <= now);
+    if (!more || now - start >= kTurnBudget) break;
+  }
+  if (passEnds_) passEnds_();
+  inPass_ = false;
+  ArmTimer();
+}
+
+void EpollHost::Dispatch(int fd, std::uint32_t events) {
+  if (fd == timerFd_) {
+    std::uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t n = ::read(timerFd_, &expirations, sizeof expirations);
+    timerArmedFor_.reset();  // a one-shot that has fired
+    return;
+  }
+  for (const auto& [kind, listener] : listeners_) {
+    if (listener->fd() == fd) {
+      AcceptFrom(kind);
+      return;
+    }
+  }
+  Connection* connection = AtFd(fd);
+  if (connection == nullptr) return;
+  const std::uint64_t serial = connection->serial;
+  if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
+    if (connection->closing) {
+      DrainClosing(*connection);
+    } else {
+      ReadFrom(*connection);
+    }
+  }
+  connection = AtFd(fd);
+  if (connection == nullptr || connection->serial != serial) return;
+  if ((events & EPOLLOUT) != 0 && connection->writeArmed) {
+    ArmWrite(*connection, false);
+    Flush(*connection);
+  }
+}
+
+void EpollHost::AcceptFrom(ListenerKind kind) {
+  for (int i = 0; i < kAcceptsPerEvent; ++i) {
+    const auto it = listeners_.find(kind);
+    if (it == listeners_.end() || acceptPaused_) return;
+    QHostAddress peer;
+    const int fd = it->second->Accept(peer);
+    if (fd >= 0) {
+      Adopt(kind, fd, peer);
+      continue;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+    if (OutOfDescriptors(errno)) {
+      PauseAccepting(kind, errno);
+      return;
+    }
+    // A peer that gave up before it was accepted: nothing is short.
+  }
+}
+
+// The core answers a new connection at once (it sends "identify" before it returns the
+// connection's id), so the descriptor is handed to the first id the core uses that this
+// adapter does not know yet.
+void EpollHost::Adopt(ListenerKind kind, int fd, const QHostAddress& peer) {
+  const auto it = events_.find(kind);
+  if (it == events_.end() || !it->second.complete()) {
+    ::close(fd);
+    return;
+  }
+  SetOption(fd, IPPROTO_TCP, TCP_NODELAY);
+  // A Manager that vanished without closing is noticed, so its place does not stay taken.
+  if (kind == ListenerKind::Manager) SetOption(fd, SOL_SOCKET, SO_KEEPALIVE);
+  if (static_cast<std::size_t>(fd) >= byFd_.size()) byFd_.resize(static_cast<std::size_t>(fd) + 1);
+  auto connection = std::make_unique<Connection>();
+  connection->fd = fd;
+  connection->events = &it->second;
+  connection->serial = nextSerial_++;
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.fd = fd;
+  if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) != 0) {
+    ::close(fd);
+    return;
+  }
+  Connection* adopted = connection.get();
+  byFd_[fd] = std::move(connection);
+  // No reverse lookup: the host name is the address text, known at once.
+  const std::string address = PlainAddressText(peer);
+  accepting_ = fd;
+  const ConnectionId id = it->second.connected(address, address);
+  if (accepting_ != fd) return;  // bound by the core's first send
+  accepting_ = -1;
+  if (!id.valid() || byChannel_.count(id.channel) != 0) {
+    Destroy(fd);
+    return;
+  }
+  adopted->id = id;
+  byChannel_.emplace(id.channel, adopted);
+}
+
+// Hands the core what the kernel holds for this connection, a few chunks at most.
+void EpollHost::ReadFrom(Connection& connection) {
+  const int fd = connection.fd;
+  const std::uint64_t serial = connection.serial;
+  const ConnectionId id = connection.id;
+  const ConnectionEvents* events = connection.events;
+  for (int chunk = 0; chunk < kChunksPerEvent;) {
+    const ssize_t n = ::recv(fd, readBuffer_.data(), kReadChunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      PeerGone(connection);
+      return;
+    }
+    events->bytes(id, std::string_view(readBuffer_.data(), static_cast<std::size_t>(n)));
+    const Connection* now = AtFd(fd);
+    if (now == nullptr || now->serial != serial || now->closing) return;
+    if (static_cast<std::size_t>(n) < kReadChunk) return;
+    ++chunk;
+  }
+}
+
+// A connection the core closed: what its peer still sends is dropped until it ends.
+void EpollHost::DrainClosing(Connection& connection) {
+  for (int chunk = 0; chunk < kChunksPerEvent;) {
+    const ssize_t n = ::recv(connection.fd, readBuffer_.data(), kReadChunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      Destroy(connection.fd);
+      return;
+    }
+    ++chunk;
+  }
+}
+
+// Writes what the pass gathered, once per connection. The core's answers to a write
+// (more bytes for a paced reply, a close) are written in the same pass.
+void EpollHost::FlushDirty() {
+  while (!dirty_.empty()) {
+    flushing_.clear();
+    flushing_.swap(dirty_);
+    for (const int fd : flushing_) {
+      Connection* connection = AtFd(fd);
+      if (connection == nullptr || !connection->dirty) continue;
+      connection->dirty = false;
+      if (!connection->writeArmed) Flush(*connection);
+    }
+  }
+}
+
+void EpollHost::Flush(Connection& connection) {
+  std::size_t written = 0;
+  const auto result = connection.out.FlushTo(connection.fd, written);
+  if (result == SocketOutput::Flush::Failed) {
+    if (connection.closing) {
+      Destroy(connection.fd);
+    } else {
+      PeerGone(connection);
+    }
+    return;
+  }
+  if (result == SocketOutput::Flush::Blocked) {
+    ArmWrite(connection, true);
+  } else if (connection.closing && !connection.shutDown) {
+    connection.shutDown = true;
+    ::shutdown(connection.fd, SHUT_WR);
+  }
+  if (written > 0 && !connection.closing) connection.events->bytesWritten(connection.id);
+}
+
+void EpollHost::ArmWrite(Connection& connection, bool on) {
+  if (connection.writeArmed == on) return;
+  epoll_event event{};
+  event.events = EPOLLIN | (on ? std::uint32_t{EPOLLOUT} : 0u);
+  event.data.fd = connection.fd;
+  ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, connection.fd, &event);
+  connection.writeArmed = on;
+}
+
+void EpollHost::MarkDirty(Connection& connection) {
+  if (!connection.dirty) {
+    connection.dirty = true;
+    dirty_.push_back(connection.fd);
+  }
+  if (!inPass_) RequestPass();
+}
+
+void EpollHost::PeerGone(Connection& connection) {
+  const ConnectionId id = connection.id;
+  const ConnectionEvents* events = connection.events;
+  Destroy(connection.fd);
+  events->closed(id);
+}
+
+void EpollHost::Destroy(int fd) {
+  Connection* connection = AtFd(fd);
+  if (connection == nullptr) return;
+  if (connection->graceTimer != 0) timers_.Cancel(connection->graceTimer);
+  const auto it = byChannel_.find(connection->id.channel);
+  if (it != byChannel_.end() && it->second == connection) byChannel_.erase(it);
+  ::close(fd);  // also leaves the epoll set
+  byFd_[fd].reset();
+  ResumeAccepting();  // a descriptor is free
+}
+
+// Out of descriptors: the pending peers wait in the kernel's queue until a connection goes
+// away, or a second at the latest. Logged at most once a minute.
+void EpollHost::PauseAccepting(ListenerKind kind, int error) {
+  if (!acceptPaused_) {
+    acceptPaused_ = true;
+    for (const auto& [k, listener] : listeners_) WatchListener(k, false);
+    acceptRetry_ = timers_.Schedule(Clock::now(), kAcceptRetry, [this] {
+      acceptRetry_ = 0;
+      ResumeAccepting();
+    });
+  }
+  const auto now = Clock::now();
+  if (lastShortageLog_ && now - *lastShortageLog_ < kShortageLogQuiet) return;
+  lastShortageLog_ = now;
+  if (!log_) return;
+  const auto port = listeningPort(kind);
+  log_(std::string("The ") + KindName(kind) + " port " + std::to_string(port.value_or(0)) +
+       " stops accepting connections until a file descriptor is free: " +
+       SocketErrorTextOfErrno(error));
+}
+
+void EpollHost::ResumeAccepting() {
+  if (!acceptPaused_) return;
+  acceptPaused_ = false;
+  if (acceptRetry_ != 0) timers_.Cancel(acceptRetry_);
+  acceptRetry_ = 0;
+  for (const auto& [kind, listener] : listeners_) WatchListener(kind, true);
+}
+
+void EpollHost::WatchListener(ListenerKind kind, bool on) {
+  const auto it = listeners_.find(kind);
+  if (it == listeners_.end()) return;
+  epoll_event event{};
+  event.events = on ? std::uint32_t{EPOLLIN} : 0u;
+  event.data.fd = it->second->fd();
+  ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, it->second->fd(), &event);
+}
+
+// The timer descriptor wakes the event loop when the first continuation is due, or at once
+// when work waits for a pass.
+void EpollHost::ArmTimer() {
+  std::optional<Clock::time_point> due = timers_.nextDue();
+  if (passRequested_) due = Clock::time_point::min();
+  if (due == timerArmedFor_) return;
+  itimerspec spec{};
+  if (due) {
+    const auto ns = std::max<std::int64_t>(
+        1, std::chrono::duration_cast<std::chrono::nanoseconds>(due->time_since_epoch()).count());
+    spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  }
+  ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+  timerArmedFor_ = due;
+}
+
+void EpollHost::RequestPass() {
+  if (passRequested_) return;
+  passRequested_ = true;
+  ArmTimer();
+}
+
+EpollHost::Connection* EpollHost::Find(ConnectionId id) {
+  const auto it = byChannel_.find(id.channel);
+  if (it != byChannel_.end())
+    return it->second->id.generation == id.generation ? it->second : nullptr;
+  if (accepting_ < 0 || !id.valid()) return nullptr;
+  Connection* connection = AtFd(accepting_);
+  accepting_ = -1;
+  if (connection == nullptr) return nullptr;
+  connection->id = id;
+  byChannel_.emplace(id.channel, connection);
+  return connection;
+}
+
+}  // namespace tovalo::doriradu

@@ -1,0 +1,134 @@
+#pragma once
+#include <QHostAddress>
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "doriradu/core/Host.h"
+#include "doriradu/net/ConnectionEvents.h"
+#include "doriradu/net/SocketOutput.h"
+#include "doriradu/net/TcpListener.h"
+#include "doriradu/net/TimerQueue.h"
+
+class QSocketNotifier;
+
+namespace tovalo::doriradu {
+
+// The Doriradu's Host over epoll. Every socket and the continuations' timer sit in one
+// epoll set; the Qt event loop watches that set as a single descriptor, so a pass costs
+// what is ready, not what is connected, and windows and worker threads keep their Qt
+// events. In a pass: ready sockets are read and handed to the core, due continuations
+// run, and what the core sent is written, one write per connection. It decides nothing
+// itself. Connections of both listeners share one id space (the core gives them
+// different channel ranges).
+class EpollHost final : public QObject, public Host {
+  Q_OBJECT
+ public:
+  using Log = std::function<void(std::string_view)>;
+  using Clock = TimerQueue::Clock;
+  // Socket events get their turn at least this often while continuations run.
+  static constexpr auto kTurnBudget = std::chrono::milliseconds(2);
+
+  explicit EpollHost(QObject* parent = nullptr);
+  ~EpollHost() override;
+  EpollHost(const EpollHost&) = delete;
+  EpollHost& operator=(const EpollHost&) = delete;
+
+  // Where the events of a listener's connections go. A listener without them closes every
+  // connection at once.
+  void SetEvents(ListenerKind kind, ConnectionEvents events);
+  // Where the adapter's own few log lines go (the listeners' shortage of descriptors).
+  void SetLog(Log log) { log_ = std::move(log); }
+  // The address a listener binds to from its next opening on (default: every address).
+  void SetListenAddress(ListenerKind kind, const QHostAddress& address) {
+    addresses_[kind] = address;
+  }
+  // Called around every pass, so what the core writes to files during a pass can be
+  // gathered and written once at its end.
+  void SetPassHooks(std::function<void()> begin, std::function<void()> end) {
+    passBegins_ = std::move(begin);
+    passEnds_ = std::move(end);
+  }
+
+  bool Send(ConnectionId id, std::string_view bytes) override;
+  std::size_t PendingBytes(ConnectionId id) override;
+  void Close(ConnectionId id) override;
+  bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
+  TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
+  void Cancel(TimerHandle handle) override;
+  wire::LocalDateTime Now() override;
+
+  std::optional<std::uint16_t> listeningPort(ListenerKind kind) const;
+  // Open connections (those the core closed and that still drain are not counted).
+  std::size_t connectionCount() const { return byChannel_.size(); }
+
+ private:
+  struct Connection {
+    int fd = -1;
+    ConnectionId id;
+    const ConnectionEvents* events = nullptr;
+    SocketOutput out;
+    bool dirty = false;        // has output not yet tried this pass
+    bool writeArmed = false;   // waits for the socket to drain
+    bool closing = false;      // closed by the core: drains, then ends
+    bool shutDown = false;     // closing and all sent: waits for the peer's end
+    TimerHandle graceTimer = 0;
+    std::uint64_t serial = 0;  // never reused, unlike the descriptor
+  };
+
+  void RunPass();
+  void Dispatch(int fd, std::uint32_t events);
+  void AcceptFrom(ListenerKind kind);
+  void Adopt(ListenerKind kind, int fd, const QHostAddress& peer);
+  void ReadFrom(Connection& connection);
+  void DrainClosing(Connection& connection);
+  void FlushDirty();
+  void Flush(Connection& connection);
+  void ArmWrite(Connection& connection, bool on);
+  void MarkDirty(Connection& connection);
+  void PeerGone(Connection& connection);
+  void Destroy(int fd);
+  void PauseAccepting(ListenerKind kind, int error);
+  void ResumeAccepting();
+  void ArmTimer();
+  void RequestPass();
+  Connection* Find(ConnectionId id);
+  Connection* AtFd(int fd) {
+    return fd >= 0 && static_cast<std::size_t>(fd) < byFd_.size() ? byFd_[fd].get() : nullptr;
+  }
+  void WatchListener(ListenerKind kind, bool on);
+
+  int epollFd_ = -1;
+  int timerFd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::map<ListenerKind, ConnectionEvents> events_;
+  std::map<ListenerKind, QHostAddress> addresses_;
+  std::map<ListenerKind, std::unique_ptr<TcpListener>> listeners_;
+  Log log_;
+  std::function<void()> passBegins_, passEnds_;
+  TimerQueue timers_;
+  std::vector<std::unique_ptr<Connection>> byFd_;
+  std::unordered_map<std::uint32_t, Connection*> byChannel_;
+  std::vector<int> dirty_;
+  int accepting_ = -1;  // the descriptor the core is being told about
+  std::vector<int> flushing_;
+  std::uint64_t nextSerial_ = 1;
+  bool inPass_ = false;
+  bool passRequested_ = false;
+  std::optional<Clock::time_point> timerArmedFor_;
+  bool acceptPaused_ = false;
+  TimerHandle acceptRetry_ = 0;
+  std::optional<Clock::time_point> lastShortageLog_;
+  std::vector<char> readBuffer_;
+};
+
+}  // namespace tovalo::doriradu

@@ -1,0 +1,42 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "doriradu/core/Host.h"
+
+namespace tovalo::doriradu {
+
+// The continuations the core schedules, in order of due time (equal times in order of
+// scheduling). Plain C++: the caller says what time it is, so a fake clock can drive it.
+class TimerQueue {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  TimerHandle Schedule(Clock::time_point now, std::chrono::milliseconds delay,
+                       std::function<void()> fn);
+  void Cancel(TimerHandle handle);
+
+  // Runs the continuations due at now(). Those scheduled while this turn runs are left for
+  // the next turn once the turn is older than budget, so events that arrived meanwhile get
+  // their turn. Each continuation is taken out before it runs, so it may schedule or cancel
+  // others freely. Returns how many ran.
+  std::size_t RunDue(const std::function<Clock::time_point()>& now, Clock::duration budget);
+
+  // When the first continuation is due; nothing when none waits.
+  std::optional<Clock::time_point> nextDue() const;
+  std::size_t size() const { return byHandle_.size(); }
+
+ private:
+  using Key = std::pair<Clock::time_point, TimerHandle>;
+
+  std::map<Key, std::function<void()>> byDue_;
+  std::unordered_map<TimerHandle, Clock::time_point> byHandle_;
+  TimerHandle nextHandle_ = 1;
+};
+
+}  // namespace tovalo::doriradu
