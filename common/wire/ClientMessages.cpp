@@ -93,6 +93,10 @@ std::string BuildSaveMessages(std::string_view login, std::string_view blob) {
 
 Iam ParseIam(const Record& record) { return {Text(record, 1), Text(record, 2)}; }
 
+Iam ParseIam(const RecordView& record) {
+  return {std::string(record.field(1)), std::string(record.field(2))};
+}
+
 SentMessage ParseMessage(const Record& record) {
   return {Text(record, 1), Text(record, 2), ParseRecipients(record.field(3))};
 }

@@ -55,6 +55,7 @@ struct Iam {
   std::string login, workstation;
 };
 Iam ParseIam(const Record& record);
+Iam ParseIam(const RecordView& record);
 
 // A "message" as a client sends it.
 struct SentMessage {

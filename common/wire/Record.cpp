@@ -132,6 +132,12 @@ std::string_view RecordView::FieldAfterFourth(std::size_t i) const {
   return rest.substr(0, rest.find(kFieldSeparator));
 }
 
+RecordView ViewRecord(std::string_view raw) {
+  RecordView view;
+  if (!raw.empty()) CutView(raw, view);
+  return view;
+}
+
 bool RecordView::isCommand(std::string_view lowerWord) const {
   return IsCommandWord(first[0], lowerWord);
 }

@@ -43,6 +43,10 @@ struct RecordView {
   std::string_view FieldAfterFourth(std::size_t i) const;
 };
 
+// The view of one record's bytes (without its terminator), cut as the reader cuts it:
+// for a record kept aside to be handled later.
+RecordView ViewRecord(std::string_view raw);
+
 // The four texts joined by the field separator, then the terminator. Adds nothing else.
 std::string BuildRecord(std::string_view command, std::string_view field1 = {},
                         std::string_view field2 = {}, std::string_view field3 = {});

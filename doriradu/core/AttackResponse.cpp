@@ -61,6 +61,7 @@ void StartAttackResponse(CoreState& state, ConnectionRow& row) {
   row.reader = wire::RecordReader(kMaxRecordBytes);  // frees what the peer sent
   row.held.clear();
   row.held.shrink_to_fit();
+  row.heldFirst = 0;
   row.heldBytes = 0;
   ArmStallTimer(state, row);
   SendLines(state, row);

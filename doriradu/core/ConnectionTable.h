@@ -43,7 +43,8 @@ struct ConnectionRow {
 
   // A handler of this connection waits in a pause: later records wait here, in order.
   bool busy = false;
-  std::vector<wire::Record> held;
+  std::vector<std::string> held;  // raw records; those before heldFirst are done
+  std::size_t heldFirst = 0;
   std::size_t heldBytes = 0;
   // Set while the attack response runs: the row takes no records and no sends.
   std::unique_ptr<AttackProgress> attack;

@@ -8,12 +8,12 @@
 namespace tovalo::doriradu {
 namespace {
 
-void HandleStillHere(CoreState& state, ConnectionRow& row, const wire::Record&) {
+void HandleStillHere(CoreState& state, ConnectionRow& row, const wire::RecordView&) {
   row.ResetTimeout();
   state.table.NotifyChanged(row);
 }
 
-using ValidatedHandler = void (*)(CoreState&, ConnectionRow&, const wire::Record&);
+using ValidatedHandler = void (*)(CoreState&, ConnectionRow&, const wire::RecordView&);
 struct ValidatedCommand {
   std::string_view word;
   ValidatedHandler handler;
@@ -25,7 +25,7 @@ constexpr ValidatedCommand kValidatedCommands[] = {
     {wire::kStillHere, HandleStillHere},
 };
 
-void HandleRecord(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+void HandleRecord(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   if (!record.wellFormed()) {
     StartAttackResponse(state, row);
     return;
@@ -44,54 +44,60 @@ void HandleRecord(CoreState& state, ConnectionRow& row, const wire::Record& reco
   HandleRoutingRecord(state, row, record);
 }
 
-// Keeps records that arrive while the connection's handler waits; too many of them is
+// Keeps a record that arrives while the connection's handler waits; too many of them is
 // handled like one record that is too long.
-void Hold(CoreState& state, ConnectionRow& row, std::vector<wire::Record>::iterator from,
-          std::vector<wire::Record>::iterator to) {
-  for (auto it = from; it != to; ++it) {
-    row.heldBytes += it->raw.size() + 1;
-    row.held.push_back(std::move(*it));
+void Hold(CoreState& state, ConnectionRow& row, std::string_view raw) {
+  row.heldBytes += raw.size() + 1;
+  if (row.heldBytes > kMaxRecordBytes) {
+    StartAttackResponse(state, row);
+    return;
   }
-  if (row.heldBytes > kMaxRecordBytes) StartAttackResponse(state, row);
+  row.held.emplace_back(raw);
 }
 
 }  // namespace
 
+// Records are handled straight from the bytes read; only those that must wait are copied.
 void ReceiveBytes(CoreState& state, ConnectionId id, std::string_view bytes) {
   ConnectionRow* row = state.table.Find(id);
   if (row == nullptr || row->attack) return;
   row->ResetTimeout();
   state.table.NotifyChanged(*row);
-  std::vector<wire::Record> records = row->reader.Feed(bytes);
+  row->reader.FeedViews(bytes, [&state, id](const wire::RecordView& record) {
+    ConnectionRow* current = state.table.Find(id);
+    if (current == nullptr || current->attack) return;
+    if (current->busy) {
+      Hold(state, *current, record.raw);
+    } else {
+      HandleRecord(state, *current, record);
+    }
+  });
+  row = state.table.Find(id);
+  if (row == nullptr || row->attack) return;
   if (row->reader.overflowed()) {
     StartAttackResponse(state, *row);
     return;
   }
   // An idle connection keeps no buffer.
   if (row->reader.buffered() == 0) row->reader = wire::RecordReader(kMaxRecordBytes);
-  HandleRecords(state, id, std::move(records));
-}
-
-void HandleRecords(CoreState& state, ConnectionId id, std::vector<wire::Record> records) {
-  for (auto it = records.begin(); it != records.end(); ++it) {
-    ConnectionRow* row = state.table.Find(id);
-    if (row == nullptr || row->attack) return;
-    if (row->busy) {
-      Hold(state, *row, it, records.end());
-      return;
-    }
-    HandleRecord(state, *row, *it);
-  }
 }
 
 void FinishHandling(CoreState& state, ConnectionId id) {
   ConnectionRow* row = state.table.Find(id);
   if (row == nullptr) return;
   row->busy = false;
-  std::vector<wire::Record> held = std::move(row->held);
-  row->held = {};
-  row->heldBytes = 0;
-  HandleRecords(state, id, std::move(held));
+  while (row->heldFirst < row->held.size()) {
+    if (row->attack) return;
+    const std::string raw = std::move(row->held[row->heldFirst++]);
+    row->heldBytes -= raw.size() + 1;
+    if (row->heldFirst == row->held.size()) {
+      row->held.clear();
+      row->heldFirst = 0;
+    }
+    HandleRecord(state, *row, wire::ViewRecord(raw));
+    row = state.table.Find(id);
+    if (row == nullptr || row->busy) return;
+  }
 }
 
 }  // namespace tovalo::doriradu

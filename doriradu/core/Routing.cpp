@@ -98,7 +98,7 @@ void Resume(CoreState& state, const std::shared_ptr<RouteJob>& job) {
   FinishHandling(state, job->sender);
 }
 
-void HandleMessage(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+void HandleMessage(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   // A send can end a connection, this one included: nothing of the row is used after one.
   const std::string senderAlias = row.username;
   const Route route{row.id, senderAlias, record.field(1), record.field(2)};
@@ -108,7 +108,7 @@ void HandleMessage(CoreState& state, ConnectionRow& row, const wire::Record& rec
 
 // Field 1 names the receiver, but the receipt carries the alias of the connection that
 // sent it; the sender named in field 2 gets it if connected. Logged either way.
-void HandleReceived(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+void HandleReceived(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   const std::string receiver = row.username;
   const std::string_view sender = record.field(2);
   if (const std::uint32_t channel = state.table.FindChannel(sender); channel != 0)
@@ -118,7 +118,7 @@ void HandleReceived(CoreState& state, ConnectionRow& row, const wire::Record& re
 
 // "savesettings" and "savemessages": only for the connection's own login; another login's
 // record is neither stored nor logged.
-void SaveBlob(CoreState& state, ConnectionRow& row, const wire::Record& record,
+void SaveBlob(CoreState& state, ConnectionRow& row, const wire::RecordView& record,
               std::string_view key, std::string_view what) {
   if (!SameName(record.field(1), row.login)) return;
   const std::string login = row.login;
@@ -132,15 +132,15 @@ void SaveBlob(CoreState& state, ConnectionRow& row, const wire::Record& record,
   state.Log("Saving " + login + "'s " + std::string(what));
 }
 
-void HandleSaveSettings(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+void HandleSaveSettings(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   SaveBlob(state, row, record, kSettingsKey, "settings");
 }
 
-void HandleSaveMessages(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+void HandleSaveMessages(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   SaveBlob(state, row, record, kMessagesKey, "messages");
 }
 
-using RoutingHandler = void (*)(CoreState&, ConnectionRow&, const wire::Record&);
+using RoutingHandler = void (*)(CoreState&, ConnectionRow&, const wire::RecordView&);
 struct RoutingCommand {
   std::string_view word;
   RoutingHandler handler;
@@ -174,7 +174,7 @@ bool QueueMessage(CoreState& state, std::string time, std::string_view to, std::
   return false;
 }
 
-void HandleRoutingRecord(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+void HandleRoutingRecord(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   for (const RoutingCommand& command : kRoutingCommands) {
     if (record.isCommand(command.word)) {
       command.handler(state, row, record);

@@ -7,7 +7,7 @@ namespace tovalo::doriradu {
 // Every record of a validated connection that is not "iam" or "stillhere": "message",
 // "received", "savesettings" and "savemessages"; any other word is answered with
 // "information".
-void HandleRoutingRecord(CoreState& state, ConnectionRow& row, const wire::Record& record);
+void HandleRoutingRecord(CoreState& state, ConnectionRow& row, const wire::RecordView& record);
 
 // Keeps a message for a recipient who is not connected. A recipient (or the whole list)
 // already holding its most is refused with a log line; false then.

@@ -103,7 +103,7 @@ void ReplaceStaleRows(CoreState& state, ConnectionRow& row, const Attempt& attem
 
 }  // namespace
 
-void Validate(CoreState& state, ConnectionRow& row, const wire::Record& record) {
+void Validate(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   wire::Iam iam = wire::ParseIam(record);  // field 3 is not used
   row.busy = true;
   state.Log("Validating " + iam.login + "'s connection request");

@@ -8,6 +8,6 @@ namespace tovalo::doriradu {
 // workstation, refuses a second workstation or one not allowed, and accepts: "accepted",
 // the direct "userlist", the broadcast timer, and after a pause the queued messages.
 // The connection's later records wait until this is done.
-void Validate(CoreState& state, ConnectionRow& row, const wire::Record& iam);
+void Validate(CoreState& state, ConnectionRow& row, const wire::RecordView& iam);
 
 }  // namespace tovalo::doriradu

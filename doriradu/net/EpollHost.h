@@ -36,7 +36,7 @@ class EpollHost final : public QObject, public Host {
   using Log = std::function<void(std::string_view)>;
   using Clock = TimerQueue::Clock;
   // Socket events get their turn at least this often while continuations run.
-  static constexpr auto kTurnBudget = std::chrono::milliseconds(2);
+  static constexpr auto kTurnBudget = std::chrono::milliseconds(10);
 
   explicit EpollHost(QObject* parent = nullptr);
   ~EpollHost() override;
