@@ -18,6 +18,9 @@ add_executable(routeload
   ${CMAKE_CURRENT_LIST_DIR}/routeload/Figures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/routeload/Options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/routeload/ProcessStat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/routeload/QueuedOrder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/routeload/QueuedScenario.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/routeload/ScenarioSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/routeload/Scenarios.cpp
   ${CMAKE_CURRENT_LIST_DIR}/routeload/SelfTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/routeload/Stamp.cpp

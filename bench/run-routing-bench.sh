@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The routing benchmark: the minimal relay first, then (when it is built) the Doriradu under
 # the same load, in one run, with every figure of the Doriradu given as a ratio to the
-# relay's. Loopback only; every step is bounded in time.
+# relay's. Then, on a fresh Doriradu, the queued scenario, which the relay cannot serve: the
+# login of a user with 200 messages waiting (routeload's --queued N changes the number).
+# Loopback only; every step is bounded in time.
 #
 # usage: bench/run-routing-bench.sh BUILD_DIR [--clients N] [routeload options ...]
 #   e.g. bench/run-routing-bench.sh build --duration 10
+#   --scenario queued runs the queued scenario alone; any other --scenario leaves it out.
 set -euo pipefail
 
 usage() { echo "usage: $0 BUILD_DIR [--clients N] [routeload options ...]" >&2; exit 2; }
@@ -12,13 +15,18 @@ usage() { echo "usage: $0 BUILD_DIR [--clients N] [routeload options ...]" >&2; 
 build=$1
 shift
 clients=1000
+scenario=
 passed=()
 while (($#)); do
   case $1 in
     --clients) (($# >= 2)) || usage; clients=$2; shift 2 ;;
+    --scenario) (($# >= 2)) || usage; scenario=$2; shift 2 ;;
     *) passed+=("$1"); shift ;;
   esac
 done
+[[ -z $scenario || $scenario == queued ]] || passed+=(--scenario "$scenario")
+# The user the swarm does not log in: the queued scenario's messages wait for it.
+absent=absent
 
 bench="$build/bench"
 for exe in routing-relay routeload routeload-config; do
@@ -63,6 +71,42 @@ run_load() {
   return $status
 }
 
+# Writes a fresh data folder DIR (with routeload-config's options after DIR and ERR_FILE)
+# and starts the Doriradu there; sets server and client_port.
+start_doriradu() {
+  local dir=$1 err=$2
+  shift 2
+  local ports
+  ports=$("$bench/routeload-config" --dir "$dir" --users "$clients" "$@")
+  client_port=$(sed -n 's/.*client_port=\([0-9]*\).*/\1/p' <<< "$ports")
+  # Its standard output repeats every log line; Doriradu.log stays in the data folder.
+  "$doriradu" --headless --data-dir "$dir" > /dev/null 2> "$err" &
+  server=$!
+  servers+=("$server")
+}
+
+# Stops the Doriradu and shows what it wrote to standard error, if anything.
+stop_doriradu() {
+  local err=$1
+  stop_server "$server" Doriradu
+  servers=()
+  if [[ -s $err ]]; then
+    echo "routing-bench: the Doriradu wrote to standard error:"
+    head -20 "$err"
+  fi
+}
+
+# The queued scenario on a Doriradu of its own, whose config has the absent user.
+run_queued() {
+  [[ -x $doriradu ]] || { echo "routing-bench: $doriradu is not built" >&2; exit 1; }
+  echo "routing-bench: Doriradu, queued messages, $clients clients"
+  start_doriradu "$work/queued" "$work/queued.err" --absent-user "$absent"
+  run_load doriradu "$client_port" "$server" "$work/queued.txt" --settle 6 \
+    --scenario queued --absent-user "$absent" ||
+    echo "routing-bench: the queued run against the Doriradu ended early (status $?)"
+  stop_doriradu "$work/queued.err"
+}
+
 # One line per figure that both servers measured: the Doriradu's value over the relay's.
 print_ratios() {
   awk '
@@ -99,6 +143,11 @@ echo "routing-bench: self-test of the load generator"
 "$bench/routeload" --self-test > "$work/self-test.txt" ||
   { cat "$work/self-test.txt"; echo "routing-bench: the self-test failed" >&2; exit 1; }
 
+if [[ $scenario == queued ]]; then
+  run_queued
+  exit 0
+fi
+
 echo "routing-bench: relay, $clients clients"
 "$bench/routing-relay" --port 0 > "$work/relay.out" &
 relay=$!
@@ -121,20 +170,10 @@ if [[ ! -x $doriradu ]]; then
 fi
 
 echo "routing-bench: Doriradu, $clients clients"
-data="$work/doriradu"
-ports=$("$bench/routeload-config" --dir "$data" --users "$clients")
-client_port=$(sed -n 's/.*client_port=\([0-9]*\).*/\1/p' <<< "$ports")
-# Its standard output repeats every log line; Doriradu.log stays in the data folder.
-"$doriradu" --headless --data-dir "$data" > /dev/null 2> "$work/doriradu.err" &
-server=$!
-servers+=("$server")
+start_doriradu "$work/doriradu" "$work/doriradu.err"
 # The settle time lets the user-list broadcast that follows the logins pass first.
 run_load doriradu "$client_port" "$server" "$work/doriradu.txt" --settle 6 ||
   echo "routing-bench: the run against the Doriradu ended early (status $?); figures so far:"
-stop_server "$server" Doriradu
-servers=()
-if [[ -s $work/doriradu.err ]]; then
-  echo "routing-bench: the Doriradu wrote to standard error:"
-  head -20 "$work/doriradu.err"
-fi
+stop_doriradu "$work/doriradu.err"
+[[ -n $scenario ]] || run_queued
 print_ratios "$work/relay.txt" "$work/doriradu.txt"

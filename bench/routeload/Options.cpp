@@ -44,8 +44,14 @@ const std::map<std::string_view, Setter>& ValueOptions() {
       {"--scenario",
        [](Options& o, std::string_view t) {
          o.scenario = t;
-         return t == "saturation" || t == "rate" || t == "fanout" || t == "all";
+         return t == "saturation" || t == "rate" || t == "fanout" || t == "queued" || t == "all";
        }},
+      {"--absent-user",
+       [](Options& o, std::string_view t) {
+         o.absentUser = t;
+         return true;
+       }},
+      {"--queued", Number(&Options::queuedMessages, 1, kMaxQueuedMessages)},
       {"--clients", Number(&Options::clients, 2, kMaxClients)},
       {"--inflight", Number(&Options::inflight, 1, 1'000)},
       {"--warmup", Number(&Options::warmupSeconds, 0.0, 600.0)},
@@ -70,14 +76,22 @@ std::string UsageText() {
          "       routeload --self-test\n"
          "  --host A            server address, inside 127.0.0.0/8 (default 127.0.0.1)\n"
          "  --clients N         clients logged in as user1..userN (default 1000)\n"
-         "  --scenario S        saturation, rate, fanout or all (default all)\n"
+         "  --scenario S        saturation, rate, fanout, queued or all (default all;\n"
+         "                      all leaves out queued, which needs the Doriradu)\n"
          "  --receipts          recipients answer \"received\" (saturation and rate;\n"
          "                      all runs both ways)\n"
          "  --inflight K        saturation: messages in flight per client (default 16)\n"
          "  --warmup S          saturation: seconds before the window (default 1)\n"
          "  --duration S        seconds of the measured window (default 5)\n"
-         "  --rate R            rate: messages per second in total (default 2000)\n"
+         "  --rate R            rate and queued: messages per second in total\n"
+         "                      (default 2000)\n"
          "  --fanout-rounds N   fan-out messages to all clients (default 5)\n"
+         "  --queued N          queued: messages to the absent user, at most 1000\n"
+         "                      (default 200); it logs in once they are queued and\n"
+         "                      collects them while the others send at --rate; a\n"
+         "                      delivery with nothing new for 5 s ends it\n"
+         "  --absent-user NAME  queued: the user routeload-config --absent-user added\n"
+         "                      (default absent)\n"
          "  --settle S          idle seconds after the logins (default 0)\n"
          "  --drain S           wait for messages under way (default 3)\n"
          "  --login-timeout S   for all logins (default 120)\n"
@@ -114,6 +128,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   }
   if (!LoopbackAddress(options.host, 1)) {
     error = "--host " + options.host + ": only addresses in 127.0.0.0/8 are allowed";
+    return std::nullopt;
+  }
+  if (const std::string problem = AbsentUserProblem(options.absentUser); !problem.empty()) {
+    error = "--absent-user " + options.absentUser + ": " + problem;
     return std::nullopt;
   }
   if (!portGiven && !options.selfTest) {

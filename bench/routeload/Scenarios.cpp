@@ -1,20 +1,14 @@
 #include "bench/routeload/Scenarios.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "bench/routeload/ProcessStat.h"
+#include "bench/routeload/QueuedScenario.h"
 
 namespace tovalo::bench {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
-
-Clock::duration ToDuration(double seconds) {
-  return std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
-}
 
 // What the counters read at one edge of the measured window.
 struct Snapshot {
@@ -50,57 +44,12 @@ void AddWindowFigures(Figures& figures, const Snapshot& from, const Snapshot& to
     figures.Add("gen_cpu_us_per_msg", (to.ownCpuUs - from.ownCpuUs) / delivered, 2);
 }
 
-// The faults found, once everything under way had its chance to arrive.
-void AddCheckFigures(Figures& figures, ScenarioContext& context) {
-  const auto& check = context.traffic.check();
-  const auto& counts = context.traffic.counts();
-  figures.Add("lost", static_cast<double>(check.underWay()));
-  figures.Add("duplicated", static_cast<double>(check.counts().duplicated));
-  figures.Add("misrouted", static_cast<double>(check.counts().misrouted));
-  figures.Add("out_of_order", static_cast<double>(check.counts().outOfOrder));
-  figures.Add("receipts_missing", static_cast<double>(context.traffic.receiptsOwed()));
-  figures.Add("stray_receipts", static_cast<double>(counts.strayReceipts));
-  figures.Add("informations", static_cast<double>(counts.informations));
-  figures.Add("late", static_cast<double>(counts.late));
-  figures.Add("closed", static_cast<double>(context.swarm.closedCount()));
-}
-
-void AddLatencyFigures(Figures& figures, const std::vector<double>& latenciesMs) {
-  const LatencySummary summary = Summarise(latenciesMs);
-  if (summary.count == 0) return;
-  figures.Add("p50_ms", summary.p50, 3);
-  figures.Add("p99_ms", summary.p99, 3);
-  figures.Add("max_ms", summary.max, 3);
-}
-
-void Drain(ScenarioContext& context) {
-  context.traffic.StopRefill();
-  PollUntil(context, Clock::now() + ToDuration(context.options.drainSeconds),
-            [&] { return context.traffic.Settled(); });
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
 }  // namespace
-
-void PollUntil(ScenarioContext& context, Clock::time_point until,
-               const std::function<bool()>& done) {
-  for (;;) {
-    if (done && done()) return;
-    const auto now = Clock::now();
-    if (now >= context.hardDeadline) {
-      std::fprintf(stderr, "routeload: the run went past --timeout; giving up\n");
-      std::exit(3);
-    }
-    if (now >= until) return;
-    context.swarm.Poll(
-        std::min({until, context.hardDeadline, now + std::chrono::milliseconds(50)}) - now,
-        context.traffic);
-  }
-}
 
 Figures RunSaturation(ScenarioContext& context, bool receipts) {
   const Options& options = context.options;
@@ -126,17 +75,9 @@ Figures RunRate(ScenarioContext& context, bool receipts) {
   const Options& options = context.options;
   Traffic& traffic = context.traffic;
   traffic.StartRun(receipts, /*refill=*/false, /*recordLatencies=*/true);
-  const auto interval = std::chrono::duration<double, std::nano>(1e9 / options.rate);
   const Snapshot from = Take(context);
-  const auto end = from.at + ToDuration(options.durationSeconds);
-  std::uint64_t sent = 0;
-  for (auto now = from.at; now < end; now = Clock::now()) {
-    const auto due = static_cast<std::uint64_t>((now - from.at) / interval) + 1;
-    for (; sent < due; ++sent) traffic.SendToRandom(traffic.RandomClient());
-    const auto next =
-        from.at + std::chrono::duration_cast<Clock::duration>(interval * static_cast<double>(sent));
-    PollUntil(context, std::min(next, end));
-  }
+  const std::uint64_t sent =
+      OfferAtRate(context, from.at, from.at + ToDuration(options.durationSeconds));
   const Snapshot to = Take(context);
   Drain(context);
 
@@ -210,6 +151,7 @@ std::vector<Figures> RunScenarios(ScenarioContext& context,
     if (all || context.options.receipts) run(RunRate(context, true));
   }
   if (all || chosen == "fanout") run(RunFanout(context));
+  if (chosen == "queued") run(RunQueued(context));
   return results;
 }
 

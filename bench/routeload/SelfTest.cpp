@@ -2,13 +2,16 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/relay/RelayServer.h"
 #include "bench/relay/SocketSetup.h"
+#include "bench/routeload/AbsentUser.h"
 #include "bench/routeload/DeliveryCheck.h"
+#include "bench/routeload/QueuedOrder.h"
 #include "bench/routeload/Scenarios.h"
 #include "bench/routeload/Stamp.h"
 
@@ -76,6 +79,46 @@ void CheckStamp(std::vector<std::string>& failures) {
     Expect(!ReadStamp(garbage), std::string("stamp: refused \"") + garbage + "\"", failures);
 }
 
+void CheckQueuedOrder(std::vector<std::string>& failures) {
+  struct Case {
+    const char* what;
+    std::vector<QueuedArrival> arrivals;  // of messages 1..3
+    std::size_t received, missing, duplicated, outOfOrder, foreign;
+    std::optional<double> firstMs, gapMinMs, gapP50Ms, gapMaxMs;
+  };
+  const std::optional<double> none;
+  const Case cases[] = {
+      {"all in order", {{1, 500}, {2, 800}, {3, 1100}}, 3, 0, 0, 0, 0, 500, 300, 300, 300},
+      {"uneven gaps", {{1, 500}, {2, 900}, {3, 1000}}, 3, 0, 0, 0, 0, 500, 100, 100, 400},
+      {"one missing", {{1, 500}, {3, 800}}, 2, 1, 0, 0, 0, 500, 300, 300, 300},
+      {"one twice", {{1, 500}, {2, 800}, {2, 900}, {3, 1200}}, 3, 0, 1, 0, 0, 500, 100, 300, 300},
+      {"two swapped", {{2, 500}, {1, 800}, {3, 1100}}, 3, 0, 0, 1, 0, 500, 300, 300, 300},
+      {"foreign ones", {{0, 100}, {1, 500}, {4, 600}, {2, 800}}, 2, 1, 0, 0, 2, 500, 300, 300, 300},
+      {"nothing came", {}, 0, 3, 0, 0, 0, none, none, none, none},
+      {"one only", {{1, 500}}, 1, 2, 0, 0, 0, 500, none, none, none},
+  };
+  for (const Case& c : cases) {
+    const QueuedOrder order = JudgeQueuedArrivals(c.arrivals, 3);
+    Expect(order.received == c.received && order.missing == c.missing &&
+               order.duplicated == c.duplicated && order.outOfOrder == c.outOfOrder &&
+               order.foreign == c.foreign &&
+               order.inOrder() == (c.duplicated == 0 && c.outOfOrder == 0),
+           std::string("queued order counts: ") + c.what, failures);
+    Expect(order.firstMs == c.firstMs && order.gapMinMs == c.gapMinMs &&
+               order.gapP50Ms == c.gapP50Ms && order.gapMaxMs == c.gapMaxMs,
+           std::string("queued order times: ") + c.what, failures);
+  }
+}
+
+void CheckAbsentUserNames(std::vector<std::string>& failures) {
+  for (const char* good : {"absent", "user", "users1", "user1a", "Away7"})
+    Expect(AbsentUserProblem(good).empty(), std::string("absent user: took ") + good, failures);
+  for (const char* bad :
+       {"", "user1", "USER20000", "ab sent", "ab#", "x1234567890123456789012345678901y"})
+    Expect(!AbsentUserProblem(bad).empty(), std::string("absent user: refused \"") + bad + "\"",
+           failures);
+}
+
 void CheckScenario(const Figures& figures, bool receipts, std::vector<std::string>& failures) {
   const auto value = [&](const char* key) { return figures.Get(key).value_or(-1); };
   const std::string name = figures.name() + ": ";
@@ -129,6 +172,8 @@ int RunSelfTest(const Options& options) {
   std::vector<std::string> failures;
   CheckDeliveryCheck(failures);
   CheckStamp(failures);
+  CheckQueuedOrder(failures);
+  CheckAbsentUserNames(failures);
   RunAgainstRelay(options, failures);
   for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
   std::printf("self-test %s\n", failures.empty() ? "passed" : "failed");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/relay/SocketSetup.h"
+#include "bench/routeload/AbsentUser.h"
 #include "common/ini/IniTab.h"
 
 namespace tovalo::bench {
@@ -59,6 +60,9 @@ std::string ChooseFreePorts(ServerConfig& config) {
 
 std::string WriteServerConfig(ServerConfig& config) {
   namespace fs = std::filesystem;
+  if (!config.absentUser.empty())
+    if (const std::string problem = AbsentUserProblem(config.absentUser); !problem.empty())
+      return "absent user " + config.absentUser + ": " + problem;
   if (config.clientPort > kHighestServerPort || config.managerPort > kHighestServerPort)
     return "the Doriradu takes ports up to " + std::to_string(kHighestServerPort) + " only";
   std::error_code made;
@@ -78,6 +82,8 @@ std::string WriteServerConfig(ServerConfig& config) {
     const std::string login = "user" + std::to_string(i);
     written = engine.Write(login, "Alias", login, path);
   }
+  if (written && !config.absentUser.empty())
+    written = engine.Write(config.absentUser, "Alias", config.absentUser, path);
   if (!written) return path + ": the settings engine refused a value";
   const std::error_code saved = engine.Save(path);
   return saved ? path + ": " + saved.message() : std::string();

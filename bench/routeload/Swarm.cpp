@@ -44,12 +44,16 @@ bool RefusedForNow(int error) {
 
 }  // namespace
 
-Swarm::Swarm(const sockaddr_in& server, int clients)
-    : server_(server), clients_(static_cast<std::size_t>(clients)), readBuffer_(kReadChunk) {
+Swarm::Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases)
+    : server_(server),
+      members_(clients),
+      clients_(static_cast<std::size_t>(clients) + standbyAliases.size()),
+      readBuffer_(kReadChunk) {
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
   aliases_.reserve(clients_.size());
   for (int i = 1; i <= clients; ++i)
     aliases_.push_back(std::string(kAliasPrefix) + std::to_string(i));
+  for (std::string& alias : standbyAliases) aliases_.push_back(std::move(alias));
   generations_.assign(clients_.size(), 0);
 }
 
@@ -75,6 +79,7 @@ std::string Swarm::LogIn(Clock::time_point deadline, int batch,
                          const std::function<bool()>& serverGone) {
   if (epollFd_ < 0) return std::string("epoll_create1: ") + std::strerror(errno);
   for (int i = 0; i < clients(); ++i) toConnect_.push_back(i);
+  batch_ = batch;
   IgnoreRecords ignore;
   while (loggedIn_ < clients()) {
     if (!loginError_.empty()) return loginError_;
@@ -85,15 +90,21 @@ std::string Swarm::LogIn(Clock::time_point deadline, int batch,
              " clients logged in before the login time ran out" +
              (refusals_ > 0 ? " (" + std::to_string(refusals_) + " connections refused)" : "");
     }
-    while (loggingIn_ < batch && !toConnect_.empty() &&
-           clients_[static_cast<std::size_t>(toConnect_.front())].retryAt <= now) {
-      const int index = toConnect_.front();
-      toConnect_.pop_front();
-      if (StartConnect(index)) ++loggingIn_;
-    }
     Poll(std::chrono::milliseconds(10), ignore);
   }
   return {};
+}
+
+void Swarm::StartLogIn(int index) { toConnect_.push_back(index); }
+
+void Swarm::StartDueConnects() {
+  const auto now = Clock::now();
+  while (loggingIn_ < batch_ && !toConnect_.empty() &&
+         clients_[static_cast<std::size_t>(toConnect_.front())].retryAt <= now) {
+    const int index = toConnect_.front();
+    toConnect_.pop_front();
+    if (StartConnect(index)) ++loggingIn_;
+  }
 }
 
 bool Swarm::StartConnect(int index) {
@@ -167,6 +178,7 @@ void Swarm::OnLoginRecord(int index, const wire::RecordView& record) {
     client.state = State::AwaitAccepted;
   } else if (record.isCommand(wire::kAccepted) && client.state == State::AwaitAccepted) {
     client.state = State::Ready;
+    client.loggedInAt = Clock::now();
     ++loggedIn_;
     --loggingIn_;
   } else if (record.isCommand(wire::kRejected)) {
@@ -175,6 +187,7 @@ void Swarm::OnLoginRecord(int index, const wire::RecordView& record) {
 }
 
 void Swarm::Poll(std::chrono::nanoseconds timeout, SwarmHandler& handler) {
+  if (!toConnect_.empty()) StartDueConnects();
   FlushDirty();
   epoll_event events[kMaxEvents];
   const timespec wait = ToTimespec(timeout);

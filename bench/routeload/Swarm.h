@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +26,11 @@ class SwarmHandler {
 
 // The simulated clients: client i logs in as user<i+1> from workstation ws<i+1>. One
 // epoll set, non-blocking sockets with TCP_NODELAY, one output buffer per client written
-// once per poll.
+// once per poll. Standby clients (indices from clients() on, under the aliases given) log
+// in only when asked to, and no traffic is addressed to them unless a scenario does so.
 class Swarm {
  public:
-  Swarm(const sockaddr_in& server, int clients);
+  Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases = {});
   ~Swarm();
   Swarm(const Swarm&) = delete;
   Swarm& operator=(const Swarm&) = delete;
@@ -38,6 +40,13 @@ class Swarm {
   // Empty on success, else why not.
   std::string LogIn(Clock::time_point deadline, int batch,
                     const std::function<bool()>& serverGone = {});
+  // Starts the login of a standby client; Poll carries it on. When it ended is in
+  // loggedInAt, why it failed in loginError.
+  void StartLogIn(int index);
+  const std::optional<Clock::time_point>& loggedInAt(int index) const {
+    return clients_[static_cast<std::size_t>(index)].loggedInAt;
+  }
+  const std::string& loginError() const { return loginError_; }
 
   // Writes what is queued, waits up to timeout for events, hands the records of logged-in
   // clients to handler and writes what the handler queued.
@@ -47,7 +56,8 @@ class Swarm {
   void Send(int client, std::string_view command, std::string_view field1, std::string_view field2,
             std::string_view field3);
 
-  int clients() const { return static_cast<int>(clients_.size()); }
+  // The clients proper, standby clients left out.
+  int clients() const { return members_; }
   const std::string& alias(int client) const { return aliases_[static_cast<std::size_t>(client)]; }
   // The client whose alias this is, or -1.
   int ClientOfAlias(std::string_view alias) const;
@@ -64,8 +74,10 @@ class Swarm {
     bool dirty = false;
     bool writeArmed = false;
     Clock::time_point retryAt{};
+    std::optional<Clock::time_point> loggedInAt;  // when "accepted" arrived
   };
 
+  void StartDueConnects();
   bool StartConnect(int index);
   void RetryLater(int index);
   void OnConnected(int index);
@@ -78,6 +90,7 @@ class Swarm {
 
   int epollFd_ = -1;
   sockaddr_in server_;
+  int members_;
   std::vector<Client> clients_;
   std::vector<std::string> aliases_;
   std::vector<std::uint32_t> generations_;  // of each client's current connection
@@ -86,6 +99,7 @@ class Swarm {
   int closedCount_ = 0;
   // Login bookkeeping.
   std::deque<int> toConnect_;
+  int batch_ = 1;  // logins under way at once
   int loggedIn_ = 0;
   int loggingIn_ = 0;
   int refusals_ = 0;

@@ -45,6 +45,8 @@ class Traffic : public SwarmHandler {
   const Counts& counts() const { return counts_; }
   std::uint64_t receiptsOwed() const { return receiptsOwed_; }
   const std::vector<double>& latenciesMs() const { return latenciesMs_; }
+  // The date and time text every message of the generator carries.
+  const std::string& dateTime() const { return dateTime_; }
   // The arrival times of the first and the last copy since ForgetArrivals.
   std::optional<Clock::time_point> firstArrival() const { return firstArrival_; }
   std::optional<Clock::time_point> lastArrival() const { return lastArrival_; }

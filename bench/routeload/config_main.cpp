@@ -1,4 +1,4 @@
-// routeload-config --dir DIR [--users N] [--port P] [--manager-port P]
+// routeload-config --dir DIR [--users N] [--absent-user NAME] [--port P] [--manager-port P]
 // Writes the config.tvl a Doriradu under routing load starts from, and prints
 // "client_port=P manager_port=P" (ports left out or 0 are chosen free).
 #include <charconv>
@@ -24,7 +24,13 @@ bool ReadNumber(std::string_view text, T& value, T low, T high) {
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "routeload-config: %s\n"
-               "usage: routeload-config --dir DIR [--users N] [--port P] [--manager-port P]\n",
+               "usage: routeload-config --dir DIR [--users N] [--absent-user NAME] [--port P]\n"
+               "                        [--manager-port P]\n"
+               "  --users N            user1..userN, each its own alias (default 1000)\n"
+               "  --absent-user NAME   one user more, whom routeload's queued scenario\n"
+               "                       sends to before it logs in (letters and digits;\n"
+               "                       default: none)\n"
+               "  --port P, --manager-port P   0 or left out: a free port\n",
                problem.c_str());
   return 2;
 }
@@ -42,6 +48,8 @@ int main(int argc, char** argv) {
       config.dataDir = value;
     else if (name == "--users")
       good = ReadNumber(value, config.users, 1, tovalo::bench::kMaxClients);
+    else if (name == "--absent-user")
+      config.absentUser = value;
     else if (name == "--port")
       good = ReadNumber(value, config.clientPort, std::uint16_t{0}, std::uint16_t{65535});
     else if (name == "--manager-port")

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/relay/SocketSetup.h"
 #include "bench/routeload/Options.h"
@@ -48,7 +49,10 @@ int main(int argc, char** argv) {
       std::min(hardDeadline, started + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(options->loginSeconds)));
 
-  Swarm swarm(*LoopbackAddress(options->host, options->port), options->clients);
+  // The queued scenario's absent user logs in last, as the swarm's standby client.
+  std::vector<std::string> standby;
+  if (options->scenario == "queued") standby.push_back(options->absentUser);
+  Swarm swarm(*LoopbackAddress(options->host, options->port), options->clients, standby);
   const long serverPid = options->serverPid;
   const auto serverGone = [serverPid] { return serverPid != 0 && !ProcessRunning(serverPid); };
   if (error = swarm.LogIn(loginDeadline, options->connectBatch, serverGone); !error.empty())
