@@ -18,15 +18,19 @@ void AppendMark(std::string& out, unsigned char b) {
 
 std::string LogSafe(std::string_view bytes) {
   std::string safe;
-  safe.reserve(bytes.size());
+  AppendLogSafe(safe, bytes);
+  return safe;
+}
+
+void AppendLogSafe(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size());
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (NeedsMark(b))
-      AppendMark(safe, b);
+      AppendMark(out, b);
     else
-      safe += c;
+      out += c;
   }
-  return safe;
 }
 
 }  // namespace tovalo::text

@@ -11,5 +11,7 @@ namespace tovalo::text {
 // included, stay as they are. A backslash is not doubled: the marks are for reading, not
 // for undoing.
 std::string LogSafe(std::string_view bytes);
+// The same, appended to out.
+void AppendLogSafe(std::string& out, std::string_view bytes);
 
 }  // namespace tovalo::text

@@ -1,5 +1,6 @@
 #include "doriradu/app/StandardOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/text/UiText.h"
@@ -7,6 +8,13 @@
 namespace tovalo::doriradu {
 
 void WriteEventLine(const std::string& line1252) {
+  // Plain ASCII, the usual line, is the same in both encodings.
+  if (std::all_of(line1252.begin(), line1252.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::fwrite(line1252.data(), 1, line1252.size(), stdout);
+    std::fputc('\n', stdout);
+    return;
+  }
   const QByteArray utf8 = text::FromWire(line1252).toUtf8();
   std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
   std::fputc('\n', stdout);

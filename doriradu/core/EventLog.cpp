@@ -25,12 +25,18 @@ void EventLog::Restart(std::string path) {
   file_.Restart(std::move(path), "Doriradu executed at " + wire::DateTimeText(now_()) + "\r\n\r\n");
 }
 
+// On the routing path of every message: the time text is made once a second, and the
+// line is built once and moved into the list.
 void EventLog::LogEvent(std::string_view text) {
-  const std::string line = wire::DateTimeText(now_()) + " - " + text::LogSafe(text);
-  lines_.push_back(line);
-  if (lines_.size() > kMaxLines) lines_.pop_front();
-  selected_ = lines_.size() - 1;
-  status_ = line;
+  const wire::LocalDateTime now = now_();
+  if (!stampTime_ || *stampTime_ != now) {
+    stampTime_ = now;
+    stamp_ = wire::DateTimeText(now) + " - ";
+  }
+  std::string line;
+  line.reserve(stamp_.size() + text.size());
+  line.append(stamp_);
+  text::AppendLogSafe(line, text);
   file_.AppendLine(line);
   if (onLine_) onLine_(line);
   if (batching_) {
@@ -38,6 +44,10 @@ void EventLog::LogEvent(std::string_view text) {
   } else if (onFlush_) {
     onFlush_();
   }
+  status_.assign(line);
+  lines_.push_back(std::move(line));
+  if (lines_.size() > kMaxLines) lines_.pop_front();
+  selected_ = lines_.size() - 1;
   if (onChange_) onChange_();
 }
 

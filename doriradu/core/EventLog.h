@@ -50,6 +50,8 @@ class EventLog {
 
  private:
   std::function<wire::LocalDateTime()> now_;
+  std::optional<wire::LocalDateTime> stampTime_;
+  std::string stamp_;  // the time text of stampTime_ and " - "
   LogFile file_;
   std::deque<std::string> lines_;
   std::optional<std::size_t> selected_;

@@ -131,7 +131,15 @@ TimerHandle EpollHost::Schedule(std::chrono::milliseconds delay, std::function<v
 
 void EpollHost::Cancel(TimerHandle handle) { timers_.Cancel(handle); }
 
-wire::LocalDateTime EpollHost::Now() { return wire::ToLocal(std::chrono::system_clock::now()); }
+// Every log line asks; the local time is worked out once a second.
+wire::LocalDateTime EpollHost::Now() {
+  const std::time_t second = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (second != nowSecond_) {
+    nowSecond_ = second;
+    nowLocal_ = wire::ToLocal(std::chrono::system_clock::from_time_t(second));
+  }
+  return nowLocal_;
+}
 
 std::optional<std::uint16_t> EpollHost::listeningPort(ListenerKind kind) const {
   const auto it = listeners_.find(kind);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,6 +130,8 @@ class EpollHost final : public QObject, public Host {
   TimerHandle acceptRetry_ = 0;
   std::optional<Clock::time_point> lastShortageLog_;
   std::vector<char> readBuffer_;
+  std::time_t nowSecond_ = -1;
+  wire::LocalDateTime nowLocal_;
 };
 
 }  // namespace tovalo::doriradu
