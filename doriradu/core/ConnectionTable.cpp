@@ -15,6 +15,7 @@ ConnectionRow& ConnectionTable::Add(std::string peerAddress, std::string peerHos
   row->peerAddress = std::move(peerAddress);
   row->peerHostName = std::move(peerHostName);
   ConnectionRow& added = *row;
+  if (added.id.channel >= byChannel_.size()) byChannel_.resize(added.id.channel + 1, nullptr);
   byChannel_[added.id.channel] = &added;
   rows_.push_back(std::move(row));
   ++listVersion_;
@@ -51,7 +52,7 @@ void ConnectionTable::Remove(ConnectionId id) {
   const std::unique_ptr<ConnectionRow> row = std::move(*at);
   rows_.erase(at);
   if (row->validated) Unindex(*row);
-  byChannel_.erase(id.channel);
+  byChannel_[id.channel] = nullptr;
   FreeChannel(id.channel);
   ++listVersion_;
   if (onChange_) onChange_(TableChange::Removed, *row);
@@ -67,8 +68,7 @@ const ConnectionRow* ConnectionTable::Find(ConnectionId id) const {
 }
 
 ConnectionRow* ConnectionTable::FindByChannel(std::uint32_t channel) {
-  const auto found = byChannel_.find(channel);
-  return found == byChannel_.end() ? nullptr : found->second;
+  return channel < byChannel_.size() ? byChannel_[channel] : nullptr;
 }
 
 // On the routing path of every message: no list is built, the oldest row simply wins.

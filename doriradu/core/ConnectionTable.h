@@ -106,7 +106,8 @@ class ConnectionTable {
   void FreeChannel(std::uint32_t channel);
 
   std::vector<std::unique_ptr<ConnectionRow>> rows_;
-  std::unordered_map<std::uint32_t, ConnectionRow*> byChannel_;
+  // Channels are the lowest free numbers, so a plain vector indexes them.
+  std::vector<ConnectionRow*> byChannel_;
   // Accepted rows by folded Username, so a login or a message finds its user at once.
   std::unordered_multimap<std::string, ConnectionRow*> acceptedByName_;
   std::set<std::uint32_t> freeChannels_;  // freed numbers below highestChannel_

@@ -9,24 +9,15 @@ ini::IniTab& EngineOf(const CoreOptions& options) {
 
 }  // namespace
 
-Scheduler::~Scheduler() {
-  for (TimerHandle handle : live_) host_.Cancel(handle);
-}
-
 TimerHandle Scheduler::After(milliseconds delay, std::function<void()> fn) {
-  auto handle = std::make_shared<TimerHandle>(0);
-  *handle = host_.Schedule(delay, [this, handle, fn = std::move(fn)] {
-    live_.erase(*handle);
-    fn();
+  return host_.Schedule(delay, [alive = alive_, fn = std::move(fn)] {
+    if (*alive) fn();
   });
-  live_.insert(*handle);
-  return *handle;
 }
 
 void Scheduler::Cancel(TimerHandle& handle) {
   if (handle == 0) return;
   host_.Cancel(handle);
-  live_.erase(handle);
   handle = 0;
 }
 

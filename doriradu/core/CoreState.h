@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "doriradu/core/Configuration.h"
 #include "doriradu/core/ConnectionTable.h"
@@ -21,11 +20,12 @@ namespace tovalo::doriradu {
 
 using std::chrono::milliseconds;
 
-// Continuations through the Host, remembered so that none outlives the core.
+// Continuations through the Host. Those the host still holds when the core goes away
+// never run.
 class Scheduler {
  public:
   explicit Scheduler(Host& host) : host_(host) {}
-  ~Scheduler();
+  ~Scheduler() { *alive_ = false; }
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
@@ -35,7 +35,7 @@ class Scheduler {
 
  private:
   Host& host_;
-  std::unordered_set<TimerHandle> live_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The user-list broadcast in progress and the ones asked for meanwhile.

@@ -35,8 +35,9 @@ bool LogFile::Release() {
   if (heldLines_.empty()) return true;
   const bool written = (fd_ >= 0 || Open()) && WriteAll(heldLines_);
   if (!written) Close();  // tried again at the next write
-  // A burst of lines keeps no large buffer afterwards.
-  if (heldLines_.capacity() > 64 * 1024) {
+  // The buffer is kept for the next pass (a busy server logs thousands of lines in one),
+  // unless an unusual burst made it large.
+  if (heldLines_.capacity() > 4 * 1024 * 1024) {
     std::string().swap(heldLines_);
   } else {
     heldLines_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +14,8 @@ namespace tovalo::doriradu {
 
 // The continuations the core schedules, in order of due time (equal times in order of
 // scheduling). Plain C++: the caller says what time it is, so a fake clock can drive it.
+// Those due at once (after pending events: one after every forwarded message) wait in a
+// plain queue; their due times never decrease, so it stays in order by itself.
 class TimerQueue {
  public:
   using Clock = std::chrono::steady_clock;
@@ -29,13 +32,22 @@ class TimerQueue {
 
   // When the first continuation is due; nothing when none waits.
   std::optional<Clock::time_point> nextDue() const;
-  std::size_t size() const { return byHandle_.size(); }
+  std::size_t size() const { return byHandle_.size() + immediateCount_; }
 
  private:
   using Key = std::pair<Clock::time_point, TimerHandle>;
+  struct Immediate {
+    Key key;
+    std::function<void()> fn;  // empty once cancelled
+  };
+
+  void DropCancelledFront();
 
   std::map<Key, std::function<void()>> byDue_;
-  std::unordered_map<TimerHandle, Clock::time_point> byHandle_;
+  std::unordered_map<TimerHandle, Clock::time_point> byHandle_;  // those in byDue_
+  std::deque<Immediate> immediate_;
+  std::size_t immediateCount_ = 0;  // not cancelled
+  Clock::time_point lastImmediate_{};
   TimerHandle nextHandle_ = 1;
 };
 

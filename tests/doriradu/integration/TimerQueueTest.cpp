@@ -55,6 +55,22 @@ TEST_F(TimerQueueTest, CancelledContinuationNeverRuns) {
   EXPECT_EQ(queue_.size(), 0u);
 }
 
+// Continuations due at once and timed ones merge by due time, then by scheduling order;
+// one cancelled in the middle of those due at once leaves the others in order.
+TEST_F(TimerQueueTest, TimedAndImmediateOnesMergeByDueTime) {
+  At(milliseconds(10), "timed");
+  now_ += milliseconds(10);
+  At(milliseconds(0), "now-1");
+  const TimerHandle middle = At(milliseconds(0), "now-2");
+  At(milliseconds(0), "now-3");
+  At(milliseconds(5), "timed-later");
+  queue_.Cancel(middle);
+  EXPECT_EQ(queue_.size(), 4u);
+  EXPECT_EQ(RunDue(), 3u);
+  EXPECT_EQ(ran_, (std::vector<std::string>{"timed", "now-1", "now-3"}));
+  EXPECT_EQ(queue_.nextDue(), now_ + milliseconds(5));
+}
+
 // A continuation may cancel one due in the same turn, and schedule new ones; the new ones
 // run after it returns, in order, while the turn is young.
 TEST_F(TimerQueueTest, ContinuationsMayScheduleAndCancelOthers) {
