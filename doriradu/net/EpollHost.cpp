@@ -21,7 +21,7 @@ namespace {
 // a flood on one connection cannot hold up the others.
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr int kChunksPerEvent = 4;
-constexpr int kMaxEvents = 256;
+constexpr int kMaxEvents = 512;
 constexpr int kAcceptsPerEvent = 64;
 // A closed connection whose peer will not take the last bytes, or will not end its side,
 // is cut off after this.
