@@ -105,6 +105,7 @@ int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
   host.SetLog([&core](std::string_view line) { core.eventLog().LogEvent(line); });
   // Without windows, standard output is where the operator reads the events.
   if (!windowed) {
+    PrepareEventOutput();
     core.eventLog().setOnLine(WriteEventLine);
     core.eventLog().setOnFlush(FlushEventLines);
   }

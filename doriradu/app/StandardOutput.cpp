@@ -7,6 +7,11 @@
 
 namespace tovalo::doriradu {
 
+void PrepareEventOutput() {
+  static char buffer[64 * 1024];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
 void WriteEventLine(const std::string& line1252) {
   // Plain ASCII, the usual line, is the same in both encodings.
   if (std::all_of(line1252.begin(), line1252.end(),
