@@ -1,5 +1,7 @@
 #include "common/text/LogSafe.h"
 
+#include <array>
+
 #include "common/text/Windows1252.h"
 
 namespace tovalo::text {
@@ -22,11 +24,22 @@ std::string LogSafe(std::string_view bytes) {
   return safe;
 }
 
+// Log lines are built on the routing path of every message: the usual text, which needs no
+// mark, is copied in one piece.
 void AppendLogSafe(std::string& out, std::string_view bytes) {
-  out.reserve(out.size() + bytes.size());
-  for (char c : bytes) {
+  static const std::array<bool, 256> kNeedsMark = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = NeedsMark(static_cast<unsigned char>(b));
+    return table;
+  }();
+  std::size_t clean = 0;
+  while (clean < bytes.size() && !kNeedsMark[static_cast<unsigned char>(bytes[clean])]) ++clean;
+  out.append(bytes.substr(0, clean));
+  if (clean == bytes.size()) return;
+  out.reserve(out.size() + (bytes.size() - clean) * 2);
+  for (char c : bytes.substr(clean)) {
     const auto b = static_cast<unsigned char>(c);
-    if (NeedsMark(b))
+    if (kNeedsMark[b])
       AppendMark(out, b);
     else
       out += c;
