@@ -9,7 +9,9 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -277,6 +279,45 @@ TEST_F(EpollHostTest, ListenMovesTheListenerAndExplainsAFailure) {
   EpollHost second;
   EXPECT_FALSE(second.Listen(ListenerKind::Client, other, reason));
   EXPECT_NE(reason.find("10048"), std::string::npos) << reason;
+}
+
+// Every event of a pass runs between the pass hooks, so what the core logs there can be
+// written once at the end; continuations scheduled from outside a pass (a worker's answer)
+// still run, and after the events that were already waiting.
+TEST_F(EpollHostTest, EventsRunInsidePassHooksAndOutsideSchedulesRun) {
+  std::vector<std::string> order;
+  host_.SetPassHooks([&] { order.push_back("begin"); }, [&] { order.push_back("end"); });
+  core_.onBytes = [&](ConnectionId, std::string_view bytes) {
+    order.push_back("bytes:" + std::string(bytes));
+  };
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5));
+  client.write("x");
+  ASSERT_TRUE(WaitFor([&] { return core_.received == "x"; }));
+  ASSERT_TRUE(WaitFor([&] { return order.back() == "end"; }));
+  const auto at = std::find(order.begin(), order.end(), "bytes:x");
+  ASSERT_NE(at, order.end());
+  EXPECT_EQ(*std::prev(at), "begin");
+  EXPECT_EQ(*std::next(at), "end");
+
+  bool ran = false;
+  host_.Schedule(std::chrono::milliseconds(0), [&] { ran = true; });
+  EXPECT_FALSE(ran);  // never inside Schedule
+  EXPECT_TRUE(WaitFor([&] { return ran; }));
+}
+
+// A continuation cancelled before its time never runs; one due later runs after it.
+TEST_F(EpollHostTest, TimedContinuationsRunAndCancelledOnesDoNot) {
+  std::vector<std::string> ran;
+  const TimerHandle cancelled =
+      host_.Schedule(std::chrono::milliseconds(5), [&] { ran.push_back("cancelled"); });
+  host_.Schedule(std::chrono::milliseconds(20), [&] { ran.push_back("later"); });
+  host_.Schedule(std::chrono::milliseconds(1), [&] { ran.push_back("sooner"); });
+  host_.Cancel(cancelled);
+  ASSERT_TRUE(WaitFor([&] { return ran.size() == 2; }));
+  EXPECT_EQ(ran, (std::vector<std::string>{"sooner", "later"}));
 }
 
 }  // namespace
