@@ -22,7 +22,8 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr int kChunksPerEvent = 4;
 constexpr int kMaxEvents = 512;
-constexpr int kAcceptsPerEvent = 64;
+constexpr int kAcceptsPerEvent = 512;
+constexpr std::size_t kWriteThroughBytes = 16 * 1024;
 // A closed connection whose peer will not take the last bytes, or will not end its side,
 // is cut off after this.
 constexpr auto kCloseGrace = std::chrono::seconds(30);
@@ -70,11 +71,20 @@ void EpollHost::SetEvents(ListenerKind kind, ConnectionEvents events) {
   events_[kind] = std::move(events);
 }
 
-// Gathered for the end of the pass; a connection known to be gone takes nothing.
+// Gathered for the end of the pass; a connection known to be gone takes nothing. A large
+// record (a user list) goes out at once, so the rest of the pass does not hold it up. The
+// core hears of the writing, or of a broken connection, only at the end of the pass.
 bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   Connection* connection = Find(id);
   if (connection == nullptr) return false;
-  connection->out.Append(bytes);
+  if (bytes.size() >= kWriteThroughBytes && !connection->writeArmed) {
+    std::size_t written = 0;
+    const auto result = connection->out.SendThrough(connection->fd, bytes, written);
+    if (written > 0) connection->wroteUnreported = true;
+    if (result == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
+  } else {
+    connection->out.Append(bytes);
+  }
   MarkDirty(*connection);
   return true;
 }
@@ -328,7 +338,10 @@ void EpollHost::Flush(Connection& connection) {
     connection.shutDown = true;
     ::shutdown(connection.fd, SHUT_WR);
   }
-  if (written > 0 && !connection.closing) connection.events->bytesWritten(connection.id);
+  if ((written > 0 || connection.wroteUnreported) && !connection.closing) {
+    connection.wroteUnreported = false;
+    connection.events->bytesWritten(connection.id);
+  }
 }
 
 void EpollHost::ArmWrite(Connection& connection, bool on) {

@@ -82,6 +82,7 @@ class EpollHost final : public QObject, public Host {
     bool writeArmed = false;   // waits for the socket to drain
     bool closing = false;      // closed by the core: drains, then ends
     bool shutDown = false;     // closing and all sent: waits for the peer's end
+    bool wroteUnreported = false;  // a large send went out inside Send: told at pass end
     TimerHandle graceTimer = 0;
     std::uint64_t serial = 0;  // never reused, unlike the descriptor
   };

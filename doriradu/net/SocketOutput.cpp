@@ -8,7 +8,7 @@ namespace {
 
 // An idle connection keeps no large buffer: a user list to thousands of users would
 // otherwise stay allocated once per connection.
-constexpr std::size_t kKeptCapacity = 4 * 1024;
+constexpr std::size_t kKeptCapacity = 1024;
 // What a slow reader has taken is dropped from the front once it is this large.
 constexpr std::size_t kCompactAfter = 64 * 1024;
 
@@ -33,6 +33,26 @@ SocketOutput::Flush SocketOutput::FlushTo(int fd, std::size_t& written) {
     written += static_cast<std::size_t>(n);
   }
   Clear();
+  return Flush::Done;
+}
+
+SocketOutput::Flush SocketOutput::SendThrough(int fd, std::string_view bytes,
+                                              std::size_t& written) {
+  written = 0;
+  if (!empty()) {
+    Append(bytes);
+    return FlushTo(fd, written);
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Append(bytes);
+      return errno == EAGAIN || errno == EWOULDBLOCK ? Flush::Blocked : Flush::Failed;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    written += static_cast<std::size_t>(n);
+  }
   return Flush::Done;
 }
 

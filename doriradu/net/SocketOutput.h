@@ -16,6 +16,12 @@ class SocketOutput {
   // socket to drain. Failed: the connection is broken.
   Flush FlushTo(int fd, std::size_t& written);
 
+  // A large record: sent at once when nothing waits before it (gathering gains nothing
+  // there, and it saves a copy); what the socket does not take is kept. When bytes wait,
+  // it is appended and everything is written. Failed keeps the bytes, so the caller can
+  // report the broken connection later.
+  Flush SendThrough(int fd, std::string_view bytes, std::size_t& written);
+
   std::size_t size() const { return bytes_.size() - sent_; }
   bool empty() const { return size() == 0; }
   void Clear();

@@ -41,11 +41,10 @@ void TimerQueue::DropCancelledFront() {
 }
 
 // A chain of continuations (a broadcast walks every row with pending events handled in
-// between) runs on within one young turn: with thousands of connections a turn of the
-// event loop costs more than a short chain.
+// between) runs on within one young turn, and so do many due at once (the logins of a
+// whole office): socket events, which are what people wait for, get their turn between.
 std::size_t TimerQueue::RunDue(const std::function<Clock::time_point()>& now,
                                Clock::duration budget) {
-  const TimerHandle batchEnd = nextHandle_;
   const auto start = now();
   std::size_t ran = 0;
   for (auto time = start;; time = now()) {
@@ -54,7 +53,7 @@ std::size_t TimerQueue::RunDue(const std::function<Clock::time_point()>& now,
     if (!fromQueue && byDue_.empty()) break;
     const Key key = fromQueue ? immediate_.front().key : byDue_.begin()->first;
     if (key.first > time) break;
-    if (key.second >= batchEnd && time - start >= budget) break;
+    if (ran > 0 && time - start >= budget) break;
     std::function<void()> fn;
     if (fromQueue) {
       fn = std::move(immediate_.front().fn);

@@ -24,9 +24,9 @@ class TimerQueue {
                        std::function<void()> fn);
   void Cancel(TimerHandle handle);
 
-  // Runs the continuations due at now(). Those scheduled while this turn runs are left for
-  // the next turn once the turn is older than budget, so events that arrived meanwhile get
-  // their turn. Each continuation is taken out before it runs, so it may schedule or cancel
+  // Runs the continuations due at now(), in order, until the turn is older than budget
+  // (at least one runs); the rest wait for the next turn, so events that arrived meanwhile
+  // get theirs. Each continuation is taken out before it runs, so it may schedule or cancel
   // others freely. Returns how many ran.
   std::size_t RunDue(const std::function<Clock::time_point()>& now, Clock::duration budget);
 

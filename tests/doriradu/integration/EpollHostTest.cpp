@@ -194,7 +194,7 @@ TEST_F(EpollHostTest, DrainingPendingBytesTellsTheCore) {
 
   const std::string bulk(16 << 20, 'b');  // more than the kernel takes at once
   ASSERT_TRUE(host_.Send(core_.nextId, bulk));
-  EXPECT_EQ(host_.PendingBytes(core_.nextId), bulk.size());
+  EXPECT_GT(host_.PendingBytes(core_.nextId), 0u);
   EXPECT_EQ(core_.bytesWritten, afterGreeting);
 
   ASSERT_TRUE(Receive(client, got, 5 + static_cast<qsizetype>(bulk.size())));
@@ -229,6 +229,27 @@ TEST_F(EpollHostTest, SendsFromInsideAnEventReachEachConnectionInOrder) {
   EXPECT_EQ(got, "1:abc;");
   EXPECT_EQ(gotSecond, "2:abc");
   EXPECT_EQ(host_.PendingBytes(firstId), 0u);
+}
+
+// Small records wait for the end of the pass, to be written together; a large one (a user
+// list) goes out at once, with what waited before it, in order.
+TEST_F(EpollHostTest, LargeRecordsGoOutAtOnceSmallOnesAtTheEndOfThePass) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  QByteArray got;
+  ASSERT_TRUE(Receive(client, got, 5));
+
+  // The test's own thread sends, and only the client's socket is waited on: the adapter
+  // gets no pass meanwhile.
+  ASSERT_TRUE(host_.Send(core_.nextId, "small"));
+  EXPECT_FALSE(client.waitForReadyRead(200));
+  const std::string list(64 * 1024, 'L');
+  ASSERT_TRUE(host_.Send(core_.nextId, list));
+  got.clear();
+  while (got.size() < static_cast<qsizetype>(5 + list.size()) && client.waitForReadyRead(5000))
+    got += client.readAll();
+  EXPECT_EQ(got.toStdString(), "small" + list);
+  EXPECT_EQ(host_.PendingBytes(core_.nextId), 0u);
 }
 
 // A stale or unknown id is refused everywhere; a later connection on the same channel

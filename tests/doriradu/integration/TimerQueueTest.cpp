@@ -87,19 +87,21 @@ TEST_F(TimerQueueTest, ContinuationsMayScheduleAndCancelOthers) {
   EXPECT_EQ(ran_, (std::vector<std::string>{"first", "first-done", "chained-1", "chained-2"}));
 }
 
-// Once the turn is older than its budget, continuations scheduled during it wait for the
-// next turn (socket events come first); those due before the turn began still run.
-TEST_F(TimerQueueTest, ChainYieldsAfterTheBudgetAndGoesOnNextTurn) {
+// Once the turn is older than its budget, the continuations still due wait for the next
+// turn (socket events come first), in their order; the first one always runs.
+TEST_F(TimerQueueTest, TurnYieldsAfterTheBudgetAndGoesOnNextTurn) {
   int remaining = 10;
   std::function<void()> step = [&] {
     now_ += milliseconds(1);
     if (--remaining > 0) queue_.Schedule(now_, milliseconds(0), step);
   };
   queue_.Schedule(now_, milliseconds(0), step);
-  At(milliseconds(0), "due before the turn");
-  EXPECT_EQ(RunDue(milliseconds(3)), 4u);  // step, the early one, then two chained steps
-  EXPECT_EQ(ran_, (std::vector<std::string>{"due before the turn"}));
+  At(milliseconds(0), "due with the first");
+  EXPECT_EQ(RunDue(milliseconds(3)), 4u);  // step, the other, two chained steps: 3 ms
+  EXPECT_EQ(ran_, (std::vector<std::string>{"due with the first"}));
   EXPECT_EQ(remaining, 7);
+  EXPECT_EQ(RunDue(milliseconds(0)), 1u);
+  EXPECT_EQ(remaining, 6);
   while (remaining > 0) ASSERT_GT(RunDue(milliseconds(3)), 0u);
   EXPECT_EQ(queue_.size(), 0u);
 }
