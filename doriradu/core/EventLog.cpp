@@ -1,6 +1,7 @@
 #include "doriradu/core/EventLog.h"
 
 #include <array>
+#include <utility>
 
 #include "common/text/LogSafe.h"
 
@@ -33,9 +34,9 @@ void EventLog::LogEvent(std::string_view text) {
     stampTime_ = now;
     stamp_ = wire::DateTimeText(now) + " - ";
   }
-  std::string line;
-  line.reserve(stamp_.size() + text.size());
-  line.append(stamp_);
+  // The line that just left the list lends its storage to the new one.
+  std::string line = std::exchange(spare_, std::string());
+  line.assign(stamp_);
   text::AppendLogSafe(line, text);
   file_.AppendLine(line);
   if (onLine_) onLine_(line);
@@ -46,7 +47,10 @@ void EventLog::LogEvent(std::string_view text) {
   }
   status_.assign(line);
   lines_.push_back(std::move(line));
-  if (lines_.size() > kMaxLines) lines_.pop_front();
+  if (lines_.size() > kMaxLines) {
+    spare_ = std::move(lines_.front());
+    lines_.pop_front();
+  }
   selected_ = lines_.size() - 1;
   if (onChange_) onChange_();
 }

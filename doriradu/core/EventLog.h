@@ -52,6 +52,7 @@ class EventLog {
   std::function<wire::LocalDateTime()> now_;
   std::optional<wire::LocalDateTime> stampTime_;
   std::string stamp_;  // the time text of stampTime_ and " - "
+  std::string spare_;  // storage of the last line dropped from the list
   LogFile file_;
   std::deque<std::string> lines_;
   std::optional<std::size_t> selected_;
