@@ -73,6 +73,10 @@ void CheckView(const RecordView& view, Record& copy) {
   Check(copy.raw == view.raw && copy.fields.size() == view.fieldCount);
   for (std::size_t i = 0; i <= copy.fields.size(); ++i) Check(view.field(i) == copy.field(i));
   Check(view.wellFormed() == copy.wellFormed());
+  // A record kept aside and cut again later reads the same.
+  const RecordView again = ViewRecord(copy.raw);
+  Check(again.raw == view.raw && again.fieldCount == view.fieldCount);
+  for (std::size_t i = 0; i <= view.fieldCount; ++i) Check(again.field(i) == view.field(i));
 }
 
 enum class Mode { Records, Views };

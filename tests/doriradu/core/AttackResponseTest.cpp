@@ -166,5 +166,17 @@ TEST_F(DoriraduAttackTest, RecordsAfterTheMalformedOneAreNotHandled) {
   EXPECT_FALSE(Logged("Validating alice's connection request"));
 }
 
+// Records are handled as they are cut, so what came before a record that grows too long
+// counts the same however the peer's bytes were split into reads.
+TEST_F(DoriraduAttackTest, RecordsBeforeATooLongOneInTheSameReadAreHandled) {
+  StartCore();
+  const ConnectionId id = Connect("10.6.6.6", "evil-pc");
+  Bytes(id, Iam("alice", "PC1") + std::string(1024 * 1024 + 1, 'x'));
+  host.AdvanceSeconds(1);
+  EXPECT_TRUE(Logged("Validating alice's connection request"));
+  EXPECT_FALSE(InTable(id));
+  EXPECT_EQ(Events().back(), kAttackLog);
+}
+
 }  // namespace
 }  // namespace tovalo::doriradu::testing
