@@ -152,12 +152,17 @@ void RecordView::CopyTo(Record& record) const {
 std::string BuildRecord(std::string_view command, std::string_view field1, std::string_view field2,
                         std::string_view field3) {
   std::string out;
-  out.reserve(command.size() + field1.size() + field2.size() + field3.size() + 4);
+  AppendRecord(out, command, field1, field2, field3);
+  return out;
+}
+
+void AppendRecord(std::string& out, std::string_view command, std::string_view field1,
+                  std::string_view field2, std::string_view field3) {
+  out.reserve(out.size() + command.size() + field1.size() + field2.size() + field3.size() + 4);
   out.append(command).push_back(kFieldSeparator);
   out.append(field1).push_back(kFieldSeparator);
   out.append(field2).push_back(kFieldSeparator);
   out.append(field3).push_back(kRecordTerminator);
-  return out;
 }
 
 RecordReader::RecordReader(std::size_t maxUnterminated) : maxUnterminated_(maxUnterminated) {}

@@ -50,6 +50,9 @@ RecordView ViewRecord(std::string_view raw);
 // The four texts joined by the field separator, then the terminator. Adds nothing else.
 std::string BuildRecord(std::string_view command, std::string_view field1 = {},
                         std::string_view field2 = {}, std::string_view field3 = {});
+// The same record appended to out (a buffer reused from record to record).
+void AppendRecord(std::string& out, std::string_view command, std::string_view field1,
+                  std::string_view field2, std::string_view field3);
 
 // Cuts the bytes received on one connection into records.
 class RecordReader {

@@ -14,7 +14,11 @@ bool SendToChannel(CoreState& state, std::string_view command, std::uint32_t cha
                    std::string_view field1, std::string_view field2, std::string_view field3) {
   const ConnectionRow* row = channel == 0 ? nullptr : state.table.FindByChannel(channel);
   if (row == nullptr) return false;
-  return SendToConnection(state, row->id, wire::BuildRecord(command, field1, field2, field3));
+  // On the routing path of every message: the record is built in a buffer kept for it.
+  std::string& record = state.recordBuffer;
+  record.clear();
+  wire::AppendRecord(record, command, field1, field2, field3);
+  return SendToConnection(state, row->id, record);
 }
 
 std::uint32_t FindChannel(const CoreState& state, std::string_view name) {

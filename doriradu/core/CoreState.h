@@ -2,6 +2,7 @@
 // The core's state, shared by the files that each handle one part of the behaviour.
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,8 +68,12 @@ struct DoriraduCore::State {
   // Messages waiting for recipients who were not connected, and those for mobile phones.
   QueuedMessages queued;
   MobileQueue mobileQueue;
+  // Where SendToChannel builds each record: kept, so routing allocates nothing for it.
+  std::string recordBuffer;
 
   void Log(std::string_view text) { log.LogEvent(text); }
+  // The same for a line made of pieces, joined without a temporary.
+  void Log(std::initializer_list<std::string_view> pieces) { log.LogEvent(pieces); }
 };
 
 using CoreState = DoriraduCore::State;

@@ -28,7 +28,9 @@ void EventLog::Restart(std::string path) {
 
 // On the routing path of every message: the time text is made once a second, and the
 // line is built once and moved into the list.
-void EventLog::LogEvent(std::string_view text) {
+void EventLog::LogEvent(std::string_view text) { LogEvent({text}); }
+
+void EventLog::LogEvent(std::initializer_list<std::string_view> pieces) {
   const wire::LocalDateTime now = now_();
   if (!stampTime_ || *stampTime_ != now) {
     stampTime_ = now;
@@ -37,7 +39,7 @@ void EventLog::LogEvent(std::string_view text) {
   // The line that just left the list lends its storage to the new one.
   std::string line = std::exchange(spare_, std::string());
   line.assign(stamp_);
-  text::AppendLogSafe(line, text);
+  for (const std::string_view piece : pieces) text::AppendLogSafe(line, piece);
   file_.AppendLine(line);
   if (onLine_) onLine_(line);
   if (batching_) {

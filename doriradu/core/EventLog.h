@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ class EventLog {
   // Time + " - " + text into the list, the status text, the file and the observer.
   // Control bytes (in names peers chose) are shown as visible marks.
   void LogEvent(std::string_view text);
+  // The same for a text made of pieces (each made log-safe), joined without a temporary.
+  void LogEvent(std::initializer_list<std::string_view> pieces);
   // Lines logged from BeginBatch to EndBatch (one pass of the event loop) reach the file in
   // one append, and the observer's flush once, at EndBatch.
   void BeginBatch();

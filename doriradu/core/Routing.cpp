@@ -43,9 +43,7 @@ bool NextRecipient(std::string_view& rest, std::string_view& name) {
 bool RouteToRecipient(CoreState& state, const Route& route, std::string_view recipient) {
   const bool mobile = state.config.directory().FindMobile(recipient) != nullptr;
   if (mobile) SendToConnection(state, route.sender, wire::BuildMobileReceived(recipient));
-  std::string line = "Forwarding message from ";
-  line.append(route.senderAlias).append(" to ").append(recipient);
-  state.Log(line);
+  state.Log({"Forwarding message from ", route.senderAlias, " to ", recipient});
   if (mobile) {
     state.mobileQueue.Add(std::string(recipient), std::string(route.senderAlias),
                           std::string(route.text));
@@ -113,7 +111,7 @@ void HandleReceived(CoreState& state, ConnectionRow& row, const wire::RecordView
   const std::string_view sender = record.field(2);
   if (const std::uint32_t channel = state.table.FindChannel(sender); channel != 0)
     SendToChannel(state, wire::kReceived, channel, receiver, "", "");
-  state.Log("Forwarding a message receipt from " + receiver + " to " + std::string(sender));
+  state.Log({"Forwarding a message receipt from ", receiver, " to ", sender});
 }
 
 // "savesettings" and "savemessages": only for the connection's own login; another login's
