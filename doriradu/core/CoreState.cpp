@@ -10,9 +10,7 @@ ini::IniTab& EngineOf(const CoreOptions& options) {
 }  // namespace
 
 TimerHandle Scheduler::After(milliseconds delay, std::function<void()> fn) {
-  return host_.Schedule(delay, [alive = alive_, fn = std::move(fn)] {
-    if (*alive) fn();
-  });
+  return host_.Schedule(delay, std::move(fn));
 }
 
 void Scheduler::Cancel(TimerHandle& handle) {

@@ -26,7 +26,7 @@ using std::chrono::milliseconds;
 class Scheduler {
  public:
   explicit Scheduler(Host& host) : host_(host) {}
-  ~Scheduler() { *alive_ = false; }
+  ~Scheduler() { host_.CancelAll(); }
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
@@ -36,7 +36,6 @@ class Scheduler {
 
  private:
   Host& host_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The user-list broadcast in progress and the ones asked for meanwhile.

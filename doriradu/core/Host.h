@@ -45,6 +45,9 @@ class Host {
   virtual TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
   // Forgets a scheduled continuation that has not run yet. Unknown handles are ignored.
   virtual void Cancel(TimerHandle handle) = 0;
+  // Forgets every continuation scheduled here: the core is going away and none of its
+  // continuations may run after it.
+  virtual void CancelAll() = 0;
 
   // Local wall-clock time, for log lines and the operator's records.
   virtual wire::LocalDateTime Now() = 0;

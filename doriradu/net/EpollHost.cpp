@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -104,7 +105,7 @@ void EpollHost::Close(ConnectionId id) {
   connection->closing = true;
   const int fd = connection->fd;
   const std::uint64_t serial = connection->serial;
-  connection->graceTimer = timers_.Schedule(Clock::now(), kCloseGrace, [this, fd, serial] {
+  connection->graceTimer = ownTimers_.Schedule(Clock::now(), kCloseGrace, [this, fd, serial] {
     Connection* c = AtFd(fd);
     if (c != nullptr && c->serial == serial) {
       c->graceTimer = 0;
@@ -133,8 +134,11 @@ bool EpollHost::Listen(ListenerKind kind, std::uint16_t port, std::string& reaso
   return true;
 }
 
+// One due at once is scheduled after every forward: inside a pass, the clock as last read
+// serves for it.
 TimerHandle EpollHost::Schedule(std::chrono::milliseconds delay, std::function<void()> fn) {
-  const TimerHandle handle = timers_.Schedule(Clock::now(), delay, std::move(fn));
+  const auto now = inPass_ && delay.count() <= 0 ? passNow_ : Clock::now();
+  const TimerHandle handle = timers_.Schedule(now, delay, std::move(fn));
   if (!inPass_) ArmTimer();
   return handle;
 }
@@ -167,11 +171,13 @@ void EpollHost::RunPass() {
   epoll_event events[kMaxEvents];
   for (;;) {
     const int count = ::epoll_wait(epollFd_, events, kMaxEvents, 0);
+    passNow_ = Clock::now();
     for (int i = 0; i < count; ++i) Dispatch(events[i].data.fd, events[i].events);
-    timers_.RunDue([] { return Clock::now(); }, kTurnBudget);
+    ownTimers_.RunDue([] { return Clock::now(); }, kTurnBudget);
+    timers_.RunDue([this] { return passNow_ = Clock::now(); }, kTurnBudget);
     FlushDirty();
     const auto now = Clock::now();
-    const auto due = timers_.nextDue();
+    const auto due = NextDue();
     const bool more = count == kMaxEvents || (due && *due <= now);
     if (!more || now - start >= kTurnBudget) break;
   }
@@ -371,7 +377,7 @@ void EpollHost::PeerGone(Connection& connection) {
 void EpollHost::Destroy(int fd) {
   Connection* connection = AtFd(fd);
   if (connection == nullptr) return;
-  if (connection->graceTimer != 0) timers_.Cancel(connection->graceTimer);
+  if (connection->graceTimer != 0) ownTimers_.Cancel(connection->graceTimer);
   const auto it = byChannel_.find(connection->id.channel);
   if (it != byChannel_.end() && it->second == connection) byChannel_.erase(it);
   ::close(fd);  // also leaves the epoll set
@@ -385,7 +391,7 @@ void EpollHost::PauseAccepting(ListenerKind kind, int error) {
   if (!acceptPaused_) {
     acceptPaused_ = true;
     for (const auto& [k, listener] : listeners_) WatchListener(k, false);
-    acceptRetry_ = timers_.Schedule(Clock::now(), kAcceptRetry, [this] {
+    acceptRetry_ = ownTimers_.Schedule(Clock::now(), kAcceptRetry, [this] {
       acceptRetry_ = 0;
       ResumeAccepting();
     });
@@ -403,7 +409,7 @@ void EpollHost::PauseAccepting(ListenerKind kind, int error) {
 void EpollHost::ResumeAccepting() {
   if (!acceptPaused_) return;
   acceptPaused_ = false;
-  if (acceptRetry_ != 0) timers_.Cancel(acceptRetry_);
+  if (acceptRetry_ != 0) ownTimers_.Cancel(acceptRetry_);
   acceptRetry_ = 0;
   for (const auto& [kind, listener] : listeners_) WatchListener(kind, true);
 }
@@ -419,8 +425,15 @@ void EpollHost::WatchListener(ListenerKind kind, bool on) {
 
 // The timer descriptor wakes the event loop when the first continuation is due, or at once
 // when work waits for a pass.
+std::optional<EpollHost::Clock::time_point> EpollHost::NextDue() const {
+  const auto core = timers_.nextDue();
+  const auto own = ownTimers_.nextDue();
+  if (!core || !own) return core ? core : own;
+  return std::min(*core, *own);
+}
+
 void EpollHost::ArmTimer() {
-  std::optional<Clock::time_point> due = timers_.nextDue();
+  std::optional<Clock::time_point> due = NextDue();
   if (passRequested_) due = Clock::time_point::min();
   if (due == timerArmedFor_) return;
   itimerspec spec{};

@@ -66,6 +66,7 @@ class EpollHost final : public QObject, public Host {
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
+  void CancelAll() override { timers_.Clear(); }
   wire::LocalDateTime Now() override;
 
   std::optional<std::uint16_t> listeningPort(ListenerKind kind) const;
@@ -102,6 +103,7 @@ class EpollHost final : public QObject, public Host {
   void PauseAccepting(ListenerKind kind, int error);
   void ResumeAccepting();
   void ArmTimer();
+  std::optional<Clock::time_point> NextDue() const;
   void RequestPass();
   Connection* Find(ConnectionId id);
   Connection* AtFd(int fd) {
@@ -117,7 +119,9 @@ class EpollHost final : public QObject, public Host {
   std::map<ListenerKind, std::unique_ptr<TcpListener>> listeners_;
   Log log_;
   std::function<void()> passBegins_, passEnds_;
-  TimerQueue timers_;
+  TimerQueue timers_;     // the core's continuations
+  TimerQueue ownTimers_;  // the adapter's: close grace times, the accept retry
+  Clock::time_point passNow_{};  // the clock as last read in this pass
   std::vector<std::unique_ptr<Connection>> byFd_;
   std::unordered_map<std::uint32_t, Connection*> byChannel_;
   std::vector<int> dirty_;

@@ -36,6 +36,13 @@ void TimerQueue::Cancel(TimerHandle handle) {
   DropCancelledFront();
 }
 
+void TimerQueue::Clear() {
+  byDue_.clear();
+  byHandle_.clear();
+  immediate_.clear();
+  immediateCount_ = 0;
+}
+
 void TimerQueue::DropCancelledFront() {
   while (!immediate_.empty() && !immediate_.front().fn) immediate_.pop_front();
 }

@@ -23,6 +23,8 @@ class TimerQueue {
   TimerHandle Schedule(Clock::time_point now, std::chrono::milliseconds delay,
                        std::function<void()> fn);
   void Cancel(TimerHandle handle);
+  // Forgets every continuation; handles given out later never repeat earlier ones.
+  void Clear();
 
   // Runs the continuations due at now(), in order, until the turn is older than budget
   // (at least one runs); the rest wait for the next turn, so events that arrived meanwhile

@@ -31,6 +31,7 @@ class FakeHost : public Host {
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
+  void CancelAll() override { queue_.clear(); }
   wire::LocalDateTime Now() override;
 
   // The clock: runs every continuation due up to now + ms, in order of due time.

@@ -68,5 +68,17 @@ TEST_F(DoriraduCoreTest, ListenerThatCannotOpenIsLoggedAndTheServerRunsOn) {
   EXPECT_EQ(Received(id, "accepted").size(), 1u);
 }
 
+// The host may outlive the core (it does in the program): nothing the core scheduled, its
+// timers or a login's pause, may run once the core is gone.
+TEST_F(DoriraduCoreTest, NoContinuationOutlivesTheCore) {
+  StartCore();
+  const ConnectionId id = Connect();
+  Bytes(id, Iam("alice", "PC1"));  // its pause is under way
+  EXPECT_GT(host.scheduledCount(), 0u);
+  core.reset();
+  EXPECT_EQ(host.scheduledCount(), 0u);
+  host.AdvanceSeconds(60);  // nothing left to run into a destroyed core
+}
+
 }  // namespace
 }  // namespace tovalo::doriradu::testing

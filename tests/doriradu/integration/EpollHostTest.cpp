@@ -341,5 +341,17 @@ TEST_F(EpollHostTest, TimedContinuationsRunAndCancelledOnesDoNot) {
   EXPECT_EQ(ran, (std::vector<std::string>{"sooner", "later"}));
 }
 
+// CancelAll (the core going away) forgets what the core scheduled; what is scheduled
+// afterwards runs as usual.
+TEST_F(EpollHostTest, CancelAllForgetsEveryScheduledContinuation) {
+  std::vector<std::string> ran;
+  host_.Schedule(std::chrono::milliseconds(0), [&] { ran.push_back("before"); });
+  host_.Schedule(std::chrono::milliseconds(1), [&] { ran.push_back("timed"); });
+  host_.CancelAll();
+  host_.Schedule(std::chrono::milliseconds(2), [&] { ran.push_back("after"); });
+  ASSERT_TRUE(WaitFor([&] { return !ran.empty(); }));
+  EXPECT_EQ(ran, (std::vector<std::string>{"after"}));
+}
+
 }  // namespace
 }  // namespace tovalo::doriradu
