@@ -8,6 +8,9 @@
 # usage: bench/run-routing-bench.sh BUILD_DIR [--clients N] [routeload options ...]
 #   e.g. bench/run-routing-bench.sh build --duration 10
 #   --scenario queued runs the queued scenario alone; any other --scenario leaves it out.
+#   --pairs N (default 3; 0: none): then N more saturation runs, relay and Doriradu in
+#   turn, each pair's ratio and their median, so a machine whose speed drifts during the
+#   run shows in the spread rather than in one ratio.
 set -euo pipefail
 
 usage() { echo "usage: $0 BUILD_DIR [--clients N] [routeload options ...]" >&2; exit 2; }
@@ -16,10 +19,12 @@ build=$1
 shift
 clients=1000
 scenario=
+pairs=3
 passed=()
 while (($#)); do
   case $1 in
     --clients) (($# >= 2)) || usage; clients=$2; shift 2 ;;
+    --pairs) (($# >= 2)) && [[ $2 =~ ^[0-9]+$ ]] || usage; pairs=$2; shift 2 ;;
     --scenario) (($# >= 2)) || usage; scenario=$2; shift 2 ;;
     *) passed+=("$1"); shift ;;
   esac
@@ -71,6 +76,20 @@ run_load() {
   return $status
 }
 
+# Starts the relay on a free port; sets relay and port.
+start_relay() {
+  "$bench/routing-relay" --port 0 > "$work/relay.out" &
+  relay=$!
+  servers+=("$relay")
+  port=
+  for _ in $(seq 50); do
+    port=$(sed -n 's/^listening port=//p' "$work/relay.out")
+    [[ -n $port ]] && break
+    sleep 0.1
+  done
+  [[ -n $port ]] || { echo "routing-bench: the relay did not start" >&2; exit 1; }
+}
+
 # Writes a fresh data folder DIR (with routeload-config's options after DIR and ERR_FILE)
 # and starts the Doriradu there; sets server and client_port.
 start_doriradu() {
@@ -105,6 +124,46 @@ run_queued() {
     --scenario queued --absent-user "$absent" ||
     echo "routing-bench: the queued run against the Doriradu ended early (status $?)"
   stop_doriradu "$work/queued.err"
+}
+
+# The value of KEY on the saturation line of FILE.
+saturation_value() {
+  sed -n "s/^saturation .* $2=\([0-9.]*\).*/\1/p" "$1"
+}
+
+# Saturation alone, relay and Doriradu in turn, pairs times; a line per pair, then the
+# medians of the ratios.
+run_pairs() {
+  ((pairs > 0)) || return 0
+  local k ratios=() cpu_ratios=()
+  for ((k = 1; k <= pairs; k++)); do
+    start_relay
+    "$bench/routeload" --port "$port" --server-pid "$relay" --clients "$clients" \
+      "${passed[@]}" --scenario saturation > "$work/pair-relay.txt" || true
+    stop_server "$relay" relay
+    servers=()
+    start_doriradu "$work/pair-$k" "$work/pair-$k.err"
+    "$bench/routeload" --port "$client_port" --server-pid "$server" --clients "$clients" \
+      --settle 6 "${passed[@]}" --scenario saturation > "$work/pair-doriradu.txt" || true
+    stop_doriradu "$work/pair-$k.err"
+    local r d rc dc
+    r=$(saturation_value "$work/pair-relay.txt" msgs_per_s)
+    d=$(saturation_value "$work/pair-doriradu.txt" msgs_per_s)
+    rc=$(saturation_value "$work/pair-relay.txt" cpu_us_per_msg)
+    dc=$(saturation_value "$work/pair-doriradu.txt" cpu_us_per_msg)
+    if [[ -z $r || -z $d || -z $rc || -z $dc ]]; then
+      echo "pair $k: a run gave no saturation figures"
+      continue
+    fi
+    ratios+=("$(awk -v a="$d" -v b="$r" 'BEGIN { printf "%.3f", a / b }')")
+    cpu_ratios+=("$(awk -v a="$dc" -v b="$rc" 'BEGIN { printf "%.3f", a / b }')")
+    echo "pair $k saturation relay msgs_per_s=$r cpu_us_per_msg=$rc" \
+      "doriradu msgs_per_s=$d cpu_us_per_msg=$dc ratio=${ratios[-1]} cpu_ratio=${cpu_ratios[-1]}"
+  done
+  ((${#ratios[@]} > 0)) || return 0
+  median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  echo "pairs ${#ratios[@]} saturation median ratio=$(median "${ratios[@]}")" \
+    "median cpu_ratio=$(median "${cpu_ratios[@]}") better=higher/lower"
 }
 
 # One line per figure that both servers measured: the Doriradu's value over the relay's.
@@ -149,16 +208,7 @@ if [[ $scenario == queued ]]; then
 fi
 
 echo "routing-bench: relay, $clients clients"
-"$bench/routing-relay" --port 0 > "$work/relay.out" &
-relay=$!
-servers+=("$relay")
-port=
-for _ in $(seq 50); do
-  port=$(sed -n 's/^listening port=//p' "$work/relay.out")
-  [[ -n $port ]] && break
-  sleep 0.1
-done
-[[ -n $port ]] || { echo "routing-bench: the relay did not start" >&2; exit 1; }
+start_relay
 run_load relay "$port" "$relay" "$work/relay.txt" ||
   { echo "routing-bench: the run against the relay failed" >&2; exit 1; }
 stop_server "$relay" relay
@@ -177,3 +227,4 @@ run_load doriradu "$client_port" "$server" "$work/doriradu.txt" --settle 6 ||
 stop_doriradu "$work/doriradu.err"
 [[ -n $scenario ]] || run_queued
 print_ratios "$work/relay.txt" "$work/doriradu.txt"
+[[ -n $scenario ]] || run_pairs
