@@ -436,14 +436,14 @@ void EpollHost::ArmTimer() {
   std::optional<Clock::time_point> due = NextDue();
   if (passRequested_) due = Clock::time_point::min();
   if (due == timerArmedFor_) return;
-  itimerspec spec{};
+  itimerspec setting{};
   if (due) {
     const auto ns = std::max<std::int64_t>(
         1, std::chrono::duration_cast<std::chrono::nanoseconds>(due->time_since_epoch()).count());
-    spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    setting.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    setting.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
   }
-  ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+  ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &setting, nullptr);
   timerArmedFor_ = due;
 }
 
