@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "common/wire/Separators.h"
+#include "common/wire/Record.h"
 
 namespace tovalo::bench {
 namespace {
@@ -16,12 +16,7 @@ constexpr std::size_t kKeptCapacity = 1 << 20;
 
 void OutputBuffer::AppendRecord(std::string_view command, std::string_view field1,
                                 std::string_view field2, std::string_view field3) {
-  bytes_.reserve(bytes_.size() + command.size() + field1.size() + field2.size() + field3.size() +
-                 4);
-  bytes_.append(command).push_back(wire::kFieldSeparator);
-  bytes_.append(field1).push_back(wire::kFieldSeparator);
-  bytes_.append(field2).push_back(wire::kFieldSeparator);
-  bytes_.append(field3).push_back(wire::kRecordTerminator);
+  wire::AppendRecord(bytes_, command, field1, field2, field3);
 }
 
 OutputBuffer::Flush OutputBuffer::FlushTo(int fd) {

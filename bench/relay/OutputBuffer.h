@@ -12,8 +12,7 @@ class OutputBuffer {
   enum class Flush { Done, Blocked, Failed };
 
   void Append(std::string_view bytes) { bytes_.append(bytes); }
-  // One record built in place: the four texts joined by the field separator, then the
-  // terminator (the same bytes as wire::BuildRecord, without the temporary).
+  // One record built in place (wire::AppendRecord), without a temporary.
   void AppendRecord(std::string_view command, std::string_view field1, std::string_view field2,
                     std::string_view field3);
   // Writes what the socket takes. Blocked: the rest waits for the socket to drain.

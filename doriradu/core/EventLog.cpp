@@ -42,7 +42,7 @@ void EventLog::LogEvent(std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) text::AppendLogSafe(line, piece);
   file_.AppendLine(line);
   if (onLine_) onLine_(line);
-  if (batching_) {
+  if (file_.held()) {
     linesInBatch_ = true;
   } else if (onFlush_) {
     onFlush_();
@@ -57,13 +57,9 @@ void EventLog::LogEvent(std::initializer_list<std::string_view> pieces) {
   if (onChange_) onChange_();
 }
 
-void EventLog::BeginBatch() {
-  batching_ = true;
-  file_.Hold();
-}
+void EventLog::BeginBatch() { file_.Hold(); }
 
 void EventLog::EndBatch() {
-  batching_ = false;
   file_.Release();
   if (linesInBatch_ && onFlush_) onFlush_();
   linesInBatch_ = false;

@@ -63,7 +63,6 @@ class EventLog {
   std::function<void(const std::string&)> onLine_;
   std::function<void()> onFlush_;
   std::function<void()> onChange_;
-  bool batching_ = false;
   bool linesInBatch_ = false;
 };
 

@@ -24,6 +24,7 @@ class LogFile {
   // From Hold to Release, lines gather and are written with one append at Release.
   void Hold() { held_ = true; }
   bool Release();
+  bool held() const { return held_; }
   // Closes and opens the file again without emptying it (after log rotation).
   void Reopen();
 
