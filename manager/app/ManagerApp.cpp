@@ -50,6 +50,8 @@ ManagerApp::ManagerApp(AppEnvironment environment, ui::Dialogs* dialogs)
 }
 
 ManagerApp::~ManagerApp() {
+  connection_.disconnect(this);
+  connection_.Close();
   SetBusy(false);
   window_.reset();
 }

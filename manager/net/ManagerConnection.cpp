@@ -28,6 +28,12 @@ ManagerConnection::ManagerConnection(QObject* parent, int flushLimitMs) : QObjec
   connect(&socket_, &QTcpSocket::disconnected, this, &ManagerConnection::OnDisconnected);
 }
 
+// Going away is no event: the socket's last signals reach nobody.
+ManagerConnection::~ManagerConnection() {
+  socket_.disconnect(this);
+  socket_.abort();
+}
+
 void ManagerConnection::Open(const QString& hostName, quint16 port) {
   ownClose_ = false;
   socket_.abort();

@@ -20,6 +20,7 @@ class ManagerConnection : public QObject {
   static constexpr int kDefaultFlushLimitMs = 60'000;
 
   explicit ManagerConnection(QObject* parent = nullptr, int flushLimitMs = kDefaultFlushLimitMs);
+  ~ManagerConnection() override;
 
   void Open(const QString& hostName, quint16 port);
   void Send(std::string_view bytes);
