@@ -3,10 +3,15 @@
 #include <QColor>
 #include <QFont>
 
+class QLineEdit;
+
 namespace tovalo::manager::ui {
 
 // Arial's metric twin first, so the system's substitute never decides the metrics.
 QFont SansFont(double points, bool bold = false);
+
+// A password box that shows "*" for every character, whatever the desktop's style.
+void ShowStars(QLineEdit* box);
 
 inline const QColor kAboutBlue{200, 224, 255};
 

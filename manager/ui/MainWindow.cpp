@@ -127,7 +127,7 @@ void MainWindow::BuildLoginPanel() {
   Label(fraLogin_, "Password", {15, 77, 100, 20});
   txtPassword_ = new QLineEdit(fraLogin_);
   txtPassword_->setObjectName("txtPassword");
-  txtPassword_->setEchoMode(QLineEdit::Password);
+  ShowStars(txtPassword_);
   txtPassword_->setGeometry(120, 75, 195, 22);
   cmdConnect_ = Button(fraLogin_, "Connect", "cmdConnect", {240, 108, 75, 25});
   lblLoginStatus_ = Label(fraLogin_, "", {15, 140, 300, 22});

@@ -15,7 +15,7 @@ QLineEdit* MakePasswordBox(QWidget* parent, const QString& name, const QString& 
   caption->setGeometry(10, top + 2, 130, 20);
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
-  box->setEchoMode(QLineEdit::Password);
+  ShowStars(box);
   box->setGeometry(145, top, 150, 22);
   return box;
 }
