@@ -18,6 +18,7 @@
 
 #include "common/text/UiText.h"
 #include "manager/ui/Look.h"
+#include "manager/ui/Widgets.h"
 
 namespace tovalo::manager::ui {
 namespace {
@@ -28,70 +29,6 @@ constexpr QSize kTabsSize{540, 430};
 const QString kProgramTitleText = QString::fromLatin1(kProgramTitle);
 
 enum UserColumn { kUserName = 0, kAlias = 1, kSms = 2, kConnected = 3 };
-
-QPushButton* Button(QWidget* parent, const QString& text, const QString& name, QRect place) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(place);
-  return button;
-}
-
-QLabel* Label(QWidget* parent, const QString& text, QRect place) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(place);
-  return label;
-}
-
-// A grid with fixed column widths, whole-row selection and no editing of its own.
-QTableWidget* Grid(QWidget* parent, const QString& name, QRect place) {
-  auto* grid = new QTableWidget(parent);
-  grid->setObjectName(name);
-  grid->setGeometry(place);
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid->verticalHeader()->hide();
-  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grid->horizontalHeader()->setSectionsClickable(true);
-  grid->horizontalHeader()->setSortIndicatorShown(true);
-  return grid;
-}
-
-QTableWidgetItem* Cell(const std::string& bytes) {
-  auto* item = new QTableWidgetItem(text::FromWire(bytes));
-  item->setData(Qt::UserRole, QByteArray::fromStdString(bytes));
-  return item;
-}
-
-void CenterOnScreen(QWidget& window) {
-  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  window.move(area.left() + (area.width() - window.width()) / 2,
-              area.top() + (area.height() - window.height()) / 2);
-}
-
-// Clicking a heading sorts by that column, in turn ascending and descending.
-void SortOnHeaderClicks(QTableWidget* grid) {
-  QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid,
-                   [grid](int column) {
-                     const QHeaderView* header = grid->horizontalHeader();
-                     Qt::SortOrder order = Qt::AscendingOrder;
-                     if (grid->property("sortColumn").toInt() == column + 1)
-                       order = header->sortIndicatorOrder();
-                     grid->setProperty("sortColumn", column + 1);
-                     grid->setProperty("sortOrder", static_cast<int>(order));
-                     grid->sortItems(column, order);
-                   });
-}
-
-void KeepSortOrder(QTableWidget* grid) {
-  const int column = grid->property("sortColumn").toInt() - 1;
-  if (column >= 0)
-    grid->sortItems(column, static_cast<Qt::SortOrder>(grid->property("sortOrder").toInt()));
-}
 
 }  // namespace
 
@@ -169,7 +106,7 @@ void MainWindow::BuildTabPanel() {
 QWidget* MainWindow::BuildUsersTab() {
   auto* tab = new QWidget;
   const int width = 400;
-  grdUsers_ = Grid(tab, "grdUsers", {10, 10, width, 290});
+  grdUsers_ = Grid(tab, "grdUsers", {10, 10, width, 290}, kRowHeight);
   grdUsers_->setColumnCount(4);
   grdUsers_->setHorizontalHeaderLabels({"User Name", "Alias", "SMS", "Connected"});
   grdUsers_->setColumnWidth(kUserName, width * 4 / 10 - 15);
@@ -203,7 +140,7 @@ QWidget* MainWindow::BuildUsersTab() {
 QWidget* MainWindow::BuildWorkstationsTab() {
   auto* tab = new QWidget;
   const int width = 400;
-  grdWorkstations_ = Grid(tab, "grdWorkstations", {10, 10, width, 260});
+  grdWorkstations_ = Grid(tab, "grdWorkstations", {10, 10, width, 260}, kRowHeight);
   grdWorkstations_->setColumnCount(1);
   grdWorkstations_->setHorizontalHeaderLabels({"Name"});
   grdWorkstations_->setColumnWidth(0, width - 2 - 30);

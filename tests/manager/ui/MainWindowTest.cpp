@@ -91,6 +91,17 @@ TEST_F(ManagerWindowFixture, LoginFillsTheGridsAndTheSettings) {
   EXPECT_EQ(users->item(0, 3)->text(), "No");
 }
 
+TEST_F(ManagerWindowFixture, AMultiMiBDumpArrivesWhole) {
+  wire::DirectoryDump dump = SampleDump();
+  for (int i = 0; i < 60'000; ++i)
+    dump.users.push_back({"login" + std::to_string(i), "The alias of login " + std::to_string(i),
+                          "No"});
+  ASSERT_GT(wire::BuildManagerAccepted(dump).size(), 2u << 20);
+  LogIn(dump);
+  EXPECT_EQ(Find<QTableWidget>("grdUsers")->rowCount(), 60'002);
+  EXPECT_EQ(Find<QLabel>("lblCurrent")->text(), "Current: 60002");
+}
+
 TEST_F(ManagerWindowFixture, HeaderClickSortsAndRowsKeepTheirKeys) {
   LogIn();
   auto* users = Find<QTableWidget>("grdUsers");
