@@ -27,7 +27,8 @@ int main(int argc, char* argv[]) {
     tovalo::manager::ReadCommandLine(QCoreApplication::arguments());
   }
   if (!tovalo::manager::DisplayAvailable()) {
-    std::fprintf(stderr, "tovalo2-manager: no display to show the window on (DISPLAY is not set)\n");
+    std::fprintf(stderr,
+                 "tovalo2-manager: no display to show the window on (DISPLAY is not set)\n");
     return 1;
   }
   QApplication app(argc, argv);

@@ -40,7 +40,9 @@ ManagerApp::ManagerApp(AppEnvironment environment, ui::Dialogs* dialogs)
     core_.OnConnected(text::ToWire(peer), text::ToWire(name));
   });
   connect(&connection_, &ManagerConnection::BytesReceived, this,
-          [this](const QByteArray& bytes) { core_.OnBytes({bytes.constData(), std::size_t(bytes.size())}); });
+          [this](const QByteArray& bytes) {
+            core_.OnBytes({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+          });
   connect(&connection_, &ManagerConnection::SocketError, this,
           [this](int number, const QString& description) {
             core_.OnSocketError(number, text::ToWire(description));

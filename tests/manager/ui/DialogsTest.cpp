@@ -57,7 +57,8 @@ TEST_F(AddNameDialogTest, RefusalsKeepTheDialogOpen) {
   EXPECT_EQ(shown[0], "'#General' is a Tovalo2 reserved name and may not be defined as a user");
   name()->setText("alice");
   Add();
-  EXPECT_EQ(shown.back(), "The user name that you entered already exists as an alias for someone else.");
+  EXPECT_EQ(shown.back(),
+            "The user name that you entered already exists as an alias for someone else.");
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.result().has_value());
 }
