@@ -85,8 +85,12 @@ TEST_F(ManagerConnectionTest, RefusedConnectionIsError10061AndTheNextOpenWorks) 
 
 TEST_F(ManagerConnectionTest, EndWaitsUntilEveryByteHasLeftForASlowPeer) {
   Open();
+  // Small kernel buffers on both ends: the backlog stays in the Manager whatever the machine's
+  // autotuning would allow.
+  connection_.socket().setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 65536);
+  doriradu_.peer()->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 65536);
   doriradu_.PauseReading(true);
-  const std::string upload(12 << 20, 'x');
+  const std::string upload(4 << 20, 'x');
   connection_.Send(upload + '\x9C');
   bool done = false;
   connection_.CloseWhenSent([&] { done = true; });
@@ -108,7 +112,7 @@ TEST_F(ManagerConnectionTest, EndGivesUpOnAPeerThatNeverReads) {
   ASSERT_TRUE(connected.wait(kWaitMs));
   ASSERT_TRUE(stuck.WaitForConnection());
   stuck.PauseReading(true);
-  impatient.Send(std::string(32 << 20, 'y'));
+  impatient.Send(std::string(4 << 20, 'y'));
   bool done = false;
   impatient.CloseWhenSent([&] { done = true; });
   EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
