@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "common/text/UiText.h"
+#include "manager/ui/Look.h"
 
 namespace tovalo::manager::ui {
 
@@ -35,6 +36,7 @@ QTableWidget* Grid(QWidget* parent, const QString& name, QRect place, int rowHei
   grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid->verticalHeader()->setDefaultSectionSize(rowHeight);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->horizontalHeader()->setFont(SansFont(8.25));  // the desktop's header font differs
   grid->horizontalHeader()->setSectionsClickable(true);
   grid->horizontalHeader()->setSortIndicatorShown(true);
   return grid;
