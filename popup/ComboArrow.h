@@ -8,6 +8,7 @@ namespace tovalo::popup {
 // A click (pressed and released on it) raises clicked.
 class ComboArrow : public QWidget {
   Q_OBJECT
+  Q_PROPERTY(bool pushed READ IsPushed)
  public:
   explicit ComboArrow(QWidget* parent);
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QtGlobal>
@@ -211,9 +212,10 @@ void PopUp::ClosePopUp() {
 }
 
 void PopUp::UserControl_EnterFocus() {
-  closingOnFocus_ = true;
+  // Kept as it was, not cleared: closing hands the focus back to this control, which comes
+  // here again while the first close still runs.
+  const QScopedValueRollback<bool> onFocus(closingOnFocus_, true);
   ClosePopUp();
-  closingOnFocus_ = false;
 }
 
 void PopUp::ReadProperties(const PropertyBag& PropBag) {
