@@ -74,6 +74,10 @@ QString ReadText(const PropertyBag& bag, const QString& name, const QString& def
   return value.toString();
 }
 
+// True while the widget deletes its children (as it ends): the slots of those already
+// deleted are empty.
+bool IsEndingItsChildren(const QWidget& widget) { return widget.children().contains(nullptr); }
+
 // The width of a vertical scroll bar's arrow, which the drop-down arrow takes.
 int ArrowWidth(const QWidget& widget) {
   return widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &widget);
@@ -312,10 +316,18 @@ void PopUp::GiveBackShownControl() {
   shownControl_ = nullptr;
   if (control == nullptr) return;
   control->hide();
-  QWidget* home = shownControlParent_.isNull() ? window() : shownControlParent_.data();
+  // A widget that is ending takes no new child; the control then stays in the pop-up
+  // window and ends with it, as it would have ended with its form.
+  QWidget* home = nullptr;
+  if (!shownControlParent_.isNull() && !IsEndingItsChildren(*shownControlParent_)) {
+    home = shownControlParent_;
+  } else if (!IsEndingItsChildren(*window())) {
+    home = window();
+  }
+  shownControlParent_ = nullptr;
+  if (home == nullptr || home == this) return;
   control->setParent(home);
   control->setGeometry(shownControlGeometry_);
-  shownControlParent_ = nullptr;
 }
 
 void PopUp::OnWatchedEvent(QEvent* Msg, bool* Result) {

@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,16 @@ TEST_F(PopUpFixture, AnUnknownNameOpensAnEmptyPopUpAndTheErrorReachesTheCaller) 
     EXPECT_EQ(log, (QStringList{"BeforePopUp", "AfterPopUp"}));
     EXPECT_TRUE(Arrow()->isEnabled());
   }
+}
+
+// A click has no caller: the error stays inside the control, and the pop-up opens empty.
+TEST_F(PopUpFixture, ClickingWithAnUnknownNameOpensAnEmptyPopUp) {
+  control->setCtrlName("NoSuchControl");
+  QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(control->IsOpen());
+  EXPECT_EQ(control->ShownControl(), nullptr);
+  control->ClosePopUp();
+  EXPECT_EQ(log, (QStringList{"BeforePopUp", "AfterPopUp"}));
 }
 
 TEST_F(PopUpFixture, ShowingWhileOpenAndClosingWhileClosedDoNothing) {
@@ -320,6 +332,42 @@ TEST_F(PopUpFixture, EndingTheControlWhileOpenGivesTheControlBackAndRemovesThePo
   EXPECT_EQ(log, QStringList{"BeforePopUp"});
   testing::RunDeferredDeletes();
   EXPECT_TRUE(window.isNull());
+}
+
+TEST(PopUpLifetime, EndingTheFormWhileOpenEndsThePopUpAndTheShownControl) {
+  testing::TestApplication();
+  const int before = WinProc::Count();
+  auto* form = new QWidget;
+  auto* control = new PopUp(form);
+  auto* palette = new QLabel(form);
+  palette->setObjectName("Picture4");
+  control->setCtrlName("Picture4");
+  form->show();
+  control->ShowPopUp();
+  QPointer<QWidget> window = control->PopUpWindowHandle();
+  QPointer<QLabel> shown = palette;
+  delete form;
+  EXPECT_EQ(WinProc::Count(), before);
+  ASSERT_FALSE(window.isNull());
+  EXPECT_FALSE(window->isVisible());
+  testing::RunDeferredDeletes();
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(shown.isNull());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST(PopUpAbout, ShowsTheCreditsInAnInformationBox) {
+  testing::TestApplication();
+  PopUp control;
+  QString shownText;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownText = box->text();
+    box->accept();
+  });
+  control.About();
+  EXPECT_TRUE(shownText.contains("OrvoPopUp")) << shownText.toStdString();
 }
 
 }  // namespace
