@@ -27,8 +27,9 @@ void ComboArrow::paintEvent(QPaintEvent*) {
   const bool controlEnabled = parentWidget() == nullptr || parentWidget()->isEnabled();
   option.state &= ~(QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_Raised);
   if (controlEnabled) option.state |= QStyle::State_Enabled;
+  option.palette.setCurrentColorGroup(controlEnabled ? QPalette::Active : QPalette::Disabled);
   option.state |= pushed_ ? QStyle::State_Sunken : QStyle::State_Raised;
-  style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
+  style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
   QStyleOption arrow = option;
   arrow.rect = option.rect.adjusted(3, 4, -3, -4);
   if (pushed_) arrow.rect.translate(1, 1);
