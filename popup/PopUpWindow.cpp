@@ -7,7 +7,6 @@ namespace tovalo::popup {
 PopUpWindow::PopUpWindow(QWidget* owner)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {
   setObjectName(QStringLiteral("PopUpWindow"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void PopUpWindow::mousePressEvent(QMouseEvent* event) {

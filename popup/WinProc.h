@@ -2,7 +2,6 @@
 // The process-wide table of watched windows: one entry per window, with the cSubclass
 // object that watches it. One event filter serves every entry.
 #include <QObject>
-#include <QPointer>
 
 #include "popup/OrvoPopUpExport.h"
 
