@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -280,7 +281,10 @@ TEST_F(PopUpFixture, ClosingFromThePaletteMousePressIsSafe) {
   closeOnPress.control = control;
   palette->installEventFilter(&closeOnPress);
   control->ShowPopUp();
-  QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(10, 10));
+  // Through the pop-up's own window, as the platform delivers it.
+  QWindow* window = control->PopUpWindowHandle()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 10));
   palette->removeEventFilter(&closeOnPress);
   EXPECT_FALSE(control->IsOpen());
   EXPECT_EQ(palette->parentWidget(), &form);
