@@ -307,7 +307,7 @@ void PopUp::ShowInPopUp(QWidget* control) {
   shownControlParent_ = control->parentWidget();
   shownControlGeometry_ = control->geometry();
   control->setParent(popUpWindow_);
-  control->setGeometry(0, 0, TwipsToPixels(popWidth_), TwipsToPixels(popHeight_));
+  control->setGeometry(0, 0, qMax(0, TwipsToPixels(popWidth_)), qMax(0, TwipsToPixels(popHeight_)));
   control->show();
 }
 

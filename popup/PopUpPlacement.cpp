@@ -11,8 +11,10 @@ using platform::TwipsToPixels;
 
 QRect PlacePopUp(const QRect& controlOnScreen, int popWidthTwips, int popHeightTwips,
                  const QRect& screen) {
-  const int width = std::max(0, TwipsToPixels(popWidthTwips));
-  const int height = std::max(0, TwipsToPixels(popHeightTwips));
+  // A size read from saved properties is not checked; a pop-up is never smaller than nothing
+  // nor larger than the screen.
+  const int width = std::clamp(TwipsToPixels(popWidthTwips), 0, std::max(0, screen.width()));
+  const int height = std::clamp(TwipsToPixels(popHeightTwips), 0, std::max(0, screen.height()));
   const int controlTop = controlOnScreen.y();
   const int controlBottom = controlOnScreen.y() + controlOnScreen.height();
   const int screenBottom = screen.y() + screen.height();

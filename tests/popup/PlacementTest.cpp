@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cctype>
+#include <climits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,10 @@ const PlacementCase kPlacementCases[] = {
      {30, 1650, 120, 21}, 240, 9000, {30, 1080, 16, 600}},
     {"sizes to the nearest pixel", {0, 0, 800, 600}, {0, 0, 60, 21}, 250, 248,
      {0, 21, 17, 17}},
+    {"larger than the screen: cut to it, above", {0, 0, 800, 600}, {100, 300, 120, 21},
+     INT_MAX, INT_MAX, {100, 0, 800, 600}},
+    {"sizes below nothing are nothing", {0, 0, 800, 600}, {100, 300, 120, 21}, -3000, -15,
+     {100, 321, 0, 0}},
 };
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
