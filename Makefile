@@ -30,6 +30,7 @@ bench: build
 screenshots: configure
 	@cmake --build $(BUILD_DIR) --target doriradu-screenshots -j $(JOBS)
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/doriradu-screenshots $(BUILD_DIR)/screenshots
+	@cmake --build $(BUILD_DIR) --target popup-screenshots -j $(JOBS) && QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/popup-screenshots $(BUILD_DIR)/screenshots
 
 # libFuzzer targets, built with clang in a build folder of their own.
 fuzz: deps
