@@ -52,12 +52,15 @@ std::optional<PlannedShortcut> PlanShortcut(const ListedShortcut& shortcut, bool
   planned.entry.autostart = startup;
   planned.entry.workingDir = ExpandMacros(shortcut.startIn, macros);
   if (withIcon) planned.entry.icon = (folders.appDir / kIconFile).string();
+  std::vector<std::string> arguments;
+  for (const std::string& argument : command->arguments)
+    arguments.push_back(ExpandMacros(argument, macros));
   if (folders.sharedAppDir && program->filename() == kDoriraduFile) {
-    planned.entry.commandLine = WithUserDataDir(*program, command->arguments);
+    planned.entry.commandLine = WithUserDataDir(*program, arguments);
   } else {
     planned.entry.commandLine.push_back(program->string());
-    planned.entry.commandLine.insert(planned.entry.commandLine.end(), command->arguments.begin(),
-                                     command->arguments.end());
+    planned.entry.commandLine.insert(planned.entry.commandLine.end(), arguments.begin(),
+                                     arguments.end());
   }
   return planned;
 }
