@@ -72,7 +72,7 @@ FrmInstall::FrmInstall(const QString& readmeText, Actions actions, QWidget* pare
   });
   connect(cmdInstall, &QPushButton::clicked, this, &FrmInstall::InstallNow);
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-  resize(640, 480);
+  resize(720, 520);
   CenterForm(*this);
 }
 
