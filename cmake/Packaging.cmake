@@ -35,7 +35,7 @@ function(tovalo_packaging_rules)
             RENAME tovalo2-doriradu.conf COMPONENT server)
     install(FILES ${systemd}/tovalo2-doriradu.logrotate DESTINATION /etc/logrotate.d
             RENAME tovalo2-doriradu COMPONENT server)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/bin/Tovalo2-Install-Admin.pdf
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tovalo2-doriradu COMPONENT server)
   endif()
 
@@ -54,6 +54,8 @@ function(tovalo_packaging_rules)
     endif()
     install(FILES ${share}/tovalo2.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
             COMPONENT client)
+    install(FILES ${CMAKE_BINARY_DIR}/bin/Tovalo2-Usage.pdf
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tovalo2 COMPONENT client)
     install(FILES ${share}/tovalo2.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT client)
   endif()
@@ -68,6 +70,9 @@ function(tovalo_packaging_rules)
     install(FILES ${share}/tovalo2.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
             RENAME tovalo2-manager.svg COMPONENT manager)
+    install(FILES ${CMAKE_BINARY_DIR}/bin/Tovalo2-Usage.pdf
+                  ${CMAKE_BINARY_DIR}/bin/Tovalo2-Install-Admin.pdf
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tovalo2-manager COMPONENT manager)
   endif()
 
   set(CPACK_GENERATOR DEB)

@@ -18,6 +18,7 @@ fail() { echo "test-package: $*" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/tovalo2-doriradu usr/share/tovalo2/config.tvl \
+         usr/share/doc/tovalo2-doriradu/Tovalo2-Install-Admin.pdf \
          usr/lib/systemd/system/tovalo2-doriradu.service usr/lib/sysusers.d/tovalo2-doriradu.conf \
          etc/logrotate.d/tovalo2-doriradu usr/share/doc/tovalo2-doriradu/README.md; do
   [ -e "$root/$f" ] || fail "$f is missing from $deb"
