@@ -46,8 +46,10 @@ function(tovalo_packaging_rules)
     if(TARGET OrvoPopUp)
       install(TARGETS OrvoPopUp LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tovalo2
               NAMELINK_SKIP COMPONENT client)
+      # Installed, the library lies in its own folder; copied by tovalo2-setup, beside the client.
       set_property(TARGET tovalo2 APPEND PROPERTY INSTALL_RPATH
                    "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/tovalo2")
+      set_property(TARGET tovalo2 APPEND PROPERTY BUILD_RPATH "$ORIGIN")
     endif()
     if(TARGET client-reviver)
       install(TARGETS client-reviver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
