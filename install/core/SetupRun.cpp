@@ -72,10 +72,12 @@ std::string CopyInto(const fs::path& source, const fs::path& target) {
   const fs::path temporary = target.string() + ".tovalo2-new";
   if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error))
     return "cannot copy " + source.string() + " to " + temporary.string() + ": " + error.message();
-  fs::permissions(temporary, fs::status(source).permissions(), error);
+  const fs::file_status status = fs::status(source, error);
+  if (!error) fs::permissions(temporary, status.permissions(), error);
   if (!error) fs::rename(temporary, target, error);
   if (error) {
-    fs::remove(temporary);
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
     return "cannot place " + target.string() + ": " + error.message();
   }
   return {};
