@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,37 @@ TEST(RunInstall, WritesTheListAndStartsTheSetupProgramWithIt) {
                                   source.path()}));
   EXPECT_TRUE(ReadFile(source.filePath("setup.lst")).contains("File8=@tovalo2,$(AppPath),,,"));
   EXPECT_FALSE(ReadFile(source.filePath("setup.lst")).contains("build="));
+}
+
+// Install's own start of the setup program, detached as from the windows: the installed
+// files appear once tovalo2-setup has run.
+TEST(RunInstall, TheStartedSetupProgramInstallsTheChoice) {
+  QTemporaryDir source, home;
+  ASSERT_TRUE(QFile::copy(kBinDir + "/Tovalo2setup.lst", source.filePath("Tovalo2setup.lst")));
+  ASSERT_TRUE(QFile::copy(kBinDir + "/tovalo2-setup", source.filePath("tovalo2-setup")));
+  for (const char* name : {"readme.txt", "tovalo2.svg", "tovalo2-manager", "Tovalo2-Usage.pdf",
+                           "Tovalo2-Install-Admin.pdf"})
+    WriteFile(source.filePath(name), QByteArray("contents of ") + name);
+  // The setup program inherits this environment: no display, folders of the test's own.
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  ini::IniTab engine(ini::IniTabMode::Install);
+  const QString error =
+      RunInstall(engine, source.path(), {Choice::Manager, false, false}, DetachedStarter());
+  const QString entry = home.filePath("data/applications/tovalo2-manager.desktop");
+  for (int i = 0; i < 600 && error.isEmpty() && !QFile::exists(entry); ++i) QThread::msleep(50);
+  for (const auto& [name, old] : {std::pair{"XDG_DATA_HOME", oldData},
+                                  std::pair{"XDG_CONFIG_HOME", oldConfig}}) {
+    if (old.isEmpty()) qunsetenv(name);
+    else qputenv(name, old);
+  }
+  ASSERT_EQ(error, "");
+  ASSERT_TRUE(QFile::exists(entry));
+  EXPECT_EQ(ReadFile(home.filePath("data/Tovalo2/tovalo2-manager")), "contents of tovalo2-manager");
+  EXPECT_TRUE(ReadFile(entry).contains(
+      ("Exec=" + home.filePath("data/Tovalo2/tovalo2-manager") + "\n").toUtf8()));
 }
 
 TEST(LoadReadme, ReadsTheFileOrSaysItIsMissing) {
