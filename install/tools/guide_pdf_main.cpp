@@ -26,11 +26,10 @@ int main(int argc, char* argv[]) {
   const std::string markdown = tovalo::install::GuideMarkdown(
       argv[2], std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
       headings, missing);
-  if (!missing.empty()) {
-    std::fprintf(stderr, "tovalo2-guide-pdf: the README has no section \"%s\"\n",
-                 missing.front().c_str());
-    return 1;
-  }
+  // A renamed section must not break the build: the guide goes without it, and says so.
+  for (const std::string& heading : missing)
+    std::fprintf(stderr, "tovalo2-guide-pdf: warning: the README has no section \"%s\"\n",
+                 heading.c_str());
   QTextDocument document;
   QFont font;
   font.setFamilies({"Liberation Sans", "Arial"});
