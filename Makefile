@@ -4,7 +4,7 @@ FUZZ_DIR  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench fuzz screenshots clean
+.PHONY: all deps configure build test run bench fuzz screenshots package clean
 
 all: build
 
@@ -30,7 +30,14 @@ bench: build
 screenshots: configure
 	@cmake --build $(BUILD_DIR) --target doriradu-screenshots -j $(JOBS)
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/doriradu-screenshots $(BUILD_DIR)/screenshots
+	@cmake --build $(BUILD_DIR) --target popup-screenshots -j $(JOBS) && QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/popup-screenshots $(BUILD_DIR)/screenshots
 	@cmake --build $(BUILD_DIR) --target manager-screenshots -j $(JOBS) && QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/manager-screenshots $(BUILD_DIR)/screenshots
+
+# The Debian packages (server, client, Manager) in $(BUILD_DIR), then the server package
+# unpacked into a temporary root and its Doriradu started from there.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+	@bash scripts/test-package.sh $(BUILD_DIR)
 
 # libFuzzer targets, built with clang in a build folder of their own.
 fuzz: deps

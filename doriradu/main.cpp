@@ -44,9 +44,12 @@ QString ResolveDataDir(const QString& option) {
 // logged by the core itself. The windows put their own hooks in place.
 void BindHeadlessManagement(DoriraduCore& core) {
   ManagementHooks hooks;
-  hooks.storeManagerPort = [](std::uint16_t port) {
-    platform::SettingsStore().WriteNumber(platform::kServerSection,
-                                          platform::kServerManagerPortKey, port);
+  hooks.storeManagerPort = [&core](std::uint16_t port) {
+    // Under the service's hardening the store may be out of reach: the port still changed.
+    platform::SettingsStore store;
+    if (!store.WriteNumber(platform::kServerSection, platform::kServerManagerPortKey, port))
+      core.eventLog().LogEvent("Could not store the manager port in " +
+                               text::ToWire(store.FilePath()));
   };
   core.management().setHooks(std::move(hooks));
 }
