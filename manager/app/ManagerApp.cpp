@@ -1,0 +1,145 @@
+#include "manager/app/ManagerApp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "common/platform/MachineNames.h"
+#include "common/platform/ProgramFileDate.h"
+#include "common/platform/SettingsStore.h"
+#include "common/text/UiText.h"
+#include "manager/app/OptionsDumpFile.h"
+#include "tovalo2/BuildSettings.h"
+
+namespace tovalo::manager {
+namespace {
+
+constexpr char kDefaultServerName[] = "127.0.0.1";
+constexpr int kDefaultManagerPort = 5127;
+
+platform::SettingsStore Store(const QString& file) {
+  return file.isEmpty() ? platform::SettingsStore() : platform::SettingsStore(file);
+}
+
+}  // namespace
+
+ManagerApp::ManagerApp(AppEnvironment environment, ui::Dialogs* dialogs)
+    : environment_(std::move(environment)),
+      core_(*this, std::string(build::kLoginPhrase)),
+      connection_(this, environment_.flushLimitMs) {
+  auto* windowDialogs = dialogs ? nullptr : new ui::WindowDialogs;
+  ownDialogs_.reset(windowDialogs);
+  dialogs_ = dialogs ? dialogs : windowDialogs;
+  window_ = std::make_unique<ui::MainWindow>(core_, *dialogs_);
+  if (windowDialogs) windowDialogs->setOwner(window_.get());
+
+  connect(&connection_, &ManagerConnection::Connected, this, [this](const QString& peer) {
+    const QString name = environment_.computerName.isEmpty() ? platform::ComputerName()
+                                                             : environment_.computerName;
+    core_.OnConnected(text::ToWire(peer), text::ToWire(name));
+  });
+  connect(&connection_, &ManagerConnection::BytesReceived, this,
+          [this](const QByteArray& bytes) {
+            core_.OnBytes({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+          });
+  connect(&connection_, &ManagerConnection::SocketError, this,
+          [this](int number, const QString& description) {
+            core_.OnSocketError(number, text::ToWire(description));
+          });
+  connect(&connection_, &ManagerConnection::ClosedByPeer, this, [this] { core_.OnClosedByPeer(); });
+  connect(window_.get(), &ui::MainWindow::CloseRequested, this, [this] { core_.Cancel(); });
+}
+
+ManagerApp::~ManagerApp() {
+  connection_.disconnect(this);
+  connection_.Close();
+  SetBusy(false);
+  window_.reset();
+}
+
+void ManagerApp::Start() {
+  const platform::SettingsStore store = Store(environment_.settingsFile);
+  const QString name =
+      store.Read(platform::kServerSection, platform::kServerNameKey, kDefaultServerName);
+  const int port = store.ReadNumber(platform::kServerSection, platform::kServerManagerPortKey,
+                                    kDefaultManagerPort);
+  window_->SetAbout(QCoreApplication::applicationVersion().isEmpty()
+                        ? QString::fromLatin1(build::kVersion.data(), build::kVersion.size())
+                        : QCoreApplication::applicationVersion(),
+                    platform::ProgramFileDateText());
+  window_->show();
+  window_->SetLogin(name, QString::number(static_cast<quint16>(port)));
+}
+
+void ManagerApp::OpenConnection(const std::string& hostName, std::uint16_t port) {
+  connection_.Open(text::FromWire(hostName), port);
+}
+
+void ManagerApp::Send(std::string_view record) { connection_.Send(record); }
+
+void ManagerApp::CloseConnection() { connection_.Close(); }
+
+void ManagerApp::EndProgram() {
+  if (ending_) return;
+  ending_ = true;
+  SetBusy(false);
+  window_->hide();
+  connection_.CloseWhenSent([this] { emit Ended(); });
+}
+
+void ManagerApp::StoreManagerPort(const std::string& portText) {
+  Store(environment_.settingsFile)
+      .Write(platform::kServerSection, platform::kServerManagerPortKey,
+             text::FromWire(portText));
+}
+
+void ManagerApp::ShowMessage(MessageIcon icon, const std::string& title,
+                             const std::string& text) {
+  const bool wasBusy = busy_;
+  SetBusy(false);  // a message box wants the normal pointer
+  dialogs_->Message(icon, text::FromWire(title), text::FromWire(text));
+  if (wasBusy && core_.phase() == Phase::Connecting) SetBusy(true);
+}
+
+void ManagerApp::SetBusy(bool busy) {
+  if (busy == busy_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  busy_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void ManagerApp::SelectLoginBox(LoginBox box) { window_->SelectLoginBox(box); }
+void ManagerApp::ShowTabPanel() { window_->ShowTabPanel(); }
+void ManagerApp::ShowStatus(const std::string& text, bool red) {
+  window_->ShowStatus(text::FromWire(text), red);
+}
+void ManagerApp::EnableEditing(bool on) { window_->EnableEditing(on); }
+void ManagerApp::DirectoryChanged() { window_->RenderDirectory(); }
+void ManagerApp::ConnectedChanged() { window_->RenderConnected(); }
+void ManagerApp::SetLoginPassword(const std::string& password) {
+  window_->SetLoginPassword(text::FromWire(password));
+}
+
+void ManagerApp::SaveOptionsDump(const std::string& text) {
+  const QString path = environment_.optionsDumpPath.isEmpty() ? OptionsDumpPath()
+                                                              : environment_.optionsDumpPath;
+  QString error;
+  if (!WriteOptionsDump(path, text, error)) {
+    dialogs_->Message(MessageIcon::Critical, QString::fromLatin1(kProgramTitle),
+                      "The options dump could not be written to " + path + ": " + error);
+    return;
+  }
+  const bool view = dialogs_->Ask("Open Options Dump?",
+                                  "A dump of the current Doriradu Options has been created at " +
+                                      path + ". Would you like to view this file now?");
+  if (!view) return;
+  if (environment_.openFile)
+    environment_.openFile(path);
+  else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace tovalo::manager

@@ -1,0 +1,76 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "manager/core/ManagerCore.h"
+#include "manager/net/ManagerConnection.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/MainWindow.h"
+
+namespace tovalo::manager {
+
+// Where the program's outside facts come from; tests put their own.
+struct AppEnvironment {
+  QString settingsFile;  // empty: the per-user store
+  QString optionsDumpPath;  // empty: options.txt in the home directory
+  QString computerName;     // empty: this machine's name
+  int flushLimitMs = ManagerConnection::kDefaultFlushLimitMs;
+  // Opens the written dump in its viewer; empty: the desktop's default one.
+  std::function<void(const QString& path)> openFile;
+};
+
+// The Manager put together: the core, the connection and the windows, and the host that
+// joins them.
+class ManagerApp : public QObject, public ManagerHost {
+  Q_OBJECT
+
+ public:
+  // dialogs: nothing for the real message boxes and dialogs.
+  explicit ManagerApp(AppEnvironment environment = {}, ui::Dialogs* dialogs = nullptr);
+  ~ManagerApp() override;
+
+  // Reads the settings store and shows the login panel.
+  void Start();
+
+  ManagerCore& core() { return core_; }
+  ui::MainWindow& window() { return *window_; }
+  ManagerConnection& connection() { return connection_; }
+
+  // ManagerHost
+  void OpenConnection(const std::string& hostName, std::uint16_t port) override;
+  void Send(std::string_view record) override;
+  void CloseConnection() override;
+  void EndProgram() override;
+  void StoreManagerPort(const std::string& portText) override;
+  void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) override;
+  void SetBusy(bool busy) override;
+  void SelectLoginBox(LoginBox box) override;
+  void ShowTabPanel() override;
+  void ShowStatus(const std::string& text, bool red) override;
+  void EnableEditing(bool on) override;
+  void DirectoryChanged() override;
+  void ConnectedChanged() override;
+  void SetLoginPassword(const std::string& password) override;
+  void SaveOptionsDump(const std::string& text) override;
+
+ signals:
+  // Every byte of the last upload has left; the program may end.
+  void Ended();
+
+ private:
+  QString SettingsPath() const;
+
+  AppEnvironment environment_;
+  ManagerCore core_;
+  ManagerConnection connection_;
+  std::unique_ptr<ui::Dialogs> ownDialogs_;
+  ui::Dialogs* dialogs_;
+  std::unique_ptr<ui::MainWindow> window_;
+  bool busy_ = false;
+  bool ending_ = false;
+};
+
+}  // namespace tovalo::manager
