@@ -8,6 +8,7 @@
 
 #include "common/text/UiText.h"
 #include "doriradu/ui/InitialUsersRules.h"
+#include "doriradu/ui/TypedText.h"
 #include "doriradu/ui/WindowDecor.h"
 
 namespace tovalo::doriradu::ui {
@@ -105,6 +106,14 @@ void InitialUsersDialog::ShowNote(const QString& text, bool refusal) {
 void InitialUsersDialog::Ok() {
   // The note's colour goes back to grey before the entries are looked at.
   note_->setStyleSheet("color: #404040");
+  for (QLineEdit* box : {logins_[0], aliases_[0], logins_[1], aliases_[1]}) {
+    const QString refusal = NotCarriedMessage(box->text());
+    if (refusal.isEmpty()) continue;
+    ShowNote(refusal, true);
+    box->setFocus();
+    box->selectAll();
+    return;
+  }
   const InitialUsersVerdict verdict = CheckInitialUsers(
       {text::ToWire(logins_[0]->text()), text::ToWire(aliases_[0]->text()),
        text::ToWire(logins_[1]->text()), text::ToWire(aliases_[1]->text())});
