@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "doriradu/core/GeneralSettings.h"
 
 namespace tovalo::doriradu::testing {
 namespace {
