@@ -78,7 +78,8 @@ InitialUsersDialog::InitialUsersDialog(QWidget* parent)
       if (!aliasTyped_[i]) aliases_[i]->setText(login);
     });
   }
-  note_ = DialogLabel(this, kNote, TwipRect(120, 1650, 4275, 555), ArialFont(8.25));
+  // Three lines of the note (or of a refusal in its place) fit between the boxes and OK.
+  note_ = DialogLabel(this, kNote, TwipRect(120, 1575, 4275, 690), ArialFont(8.25));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);

@@ -130,7 +130,8 @@ TEST_F(ManagerSessionTest, ClientPortInUseKeepsTheServerReachableAndIsTriedAgain
   ASSERT_EQ(accepted->command(), "accepted");
   QTcpServer busy;
   ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, FreePort()));
-  const std::string busyPort = std::to_string(busy.serverPort());
+  const quint16 busyNumber = busy.serverPort();
+  const std::string busyPort = std::to_string(busyNumber);
   const std::string oldPort = std::to_string(folder_.clientPort());
   wire::UploadSettings settings;
   settings.clientPort = busyPort;
@@ -151,7 +152,7 @@ TEST_F(ManagerSessionTest, ClientPortInUseKeepsTheServerReachableAndIsTriedAgain
   manager.Send(upload);  // the same port again
   ASSERT_TRUE(server_.WaitForLine(QString::fromStdString("Changed Server Port to " + busyPort)));
   RawClient moved;
-  ASSERT_TRUE(moved.Connect(busy.serverPort()));
+  ASSERT_TRUE(moved.Connect(busyNumber));
   const auto again = moved.NextRecord();
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->command(), "identify");
