@@ -215,6 +215,22 @@ TEST_F(ManagerGuessingTest, ALoginTimeOutKeepsWaitingWhileThePasswordWaitsOutIts
   EXPECT_FALSE(host.conn(id).closedByCore);
 }
 
+// A password's handling ends once it is queued: a long guessing delay (or a flood of
+// passwords) never holds the 15 s directory rebuild back.
+TEST_F(ManagerGuessingTest, APasswordWaitingOutItsDelayDoesNotHoldTheDirectoryRebuildBack) {
+  StartManaged();
+  checker.checkTime = milliseconds(0);
+  const ConnectionId alice = LogIn("alice", "PC1");
+  WrongAnsweredThenLeave("10.0.0.50", 11);  // the next check waits 30 s
+  const ConnectionId id = ConnectManager("10.0.0.50");
+  SendPassword(id, "secret");
+  const std::size_t lists = Received(alice, "userlist").size();
+  core->configuration().AddUser("zed", "Zed", "No");  // seen at the next rebuild
+  host.AdvanceBy(milliseconds(15000));
+  EXPECT_TRUE(Received(id, "accepted").empty()) << "still waiting out its delay";
+  EXPECT_EQ(Received(alice, "userlist").size(), lists + 1) << "the rebuild ran meanwhile";
+}
+
 struct PeerPair {
   const char* what;
   const char* guesser;
