@@ -27,4 +27,11 @@ std::string ToWire(const QString& text) {
   return bytes;
 }
 
+QString CharactersOutside1252(const QString& text) {
+  QList<char32_t> outside;
+  for (char32_t codePoint : text.toUcs4())
+    if (!ByteOf1252(codePoint) && !outside.contains(codePoint)) outside.push_back(codePoint);
+  return QString::fromUcs4(outside.constData(), outside.size());
+}
+
 }  // namespace tovalo::text

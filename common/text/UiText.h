@@ -9,5 +9,8 @@ namespace tovalo::text {
 // survives FromWire then ToWire; a character Windows-1252 cannot write becomes "?".
 QString FromWire(std::string_view bytes);
 std::string ToWire(const QString& text);
+// The characters of text that Windows-1252 cannot write (those ToWire turns into "?"), each
+// once, in the order they first come; empty when the whole text can be carried.
+QString CharactersOutside1252(const QString& text);
 
 }  // namespace tovalo::text

@@ -41,6 +41,17 @@ DoriraduSettings Configuration::ReadSettings(std::vector<std::string>& notes) {
   return ConvertSettings(texts, notes);
 }
 
+void Configuration::WriteMissingGeneralDefaults(const DoriraduSettings& used) {
+  const std::pair<std::string_view, std::string> values[] = {
+      {"ServerPort", std::to_string(used.clientPort)},
+      {"ServerManagerPort", std::to_string(used.managerPort)},
+      {"Beep", used.beep ? "True" : "False"},
+      {"WorkstationLimiting", used.workstationLimiting ? "True" : "False"},
+  };
+  for (const auto& [key, value] : values)
+    if (Read(config_, kGeneralSection, key).empty()) SetUserValue(kGeneralSection, key, value);
+}
+
 bool Configuration::ReloadDirectory() {
   std::vector<DirectoryUser> users;
   std::vector<std::string> folded;

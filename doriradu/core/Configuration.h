@@ -37,6 +37,10 @@ class Configuration {
 
   // "#General"; notes get a line for every key that took its default.
   DoriraduSettings ReadSettings(std::vector<std::string>& notes);
+  // Writes the values in use for the "#General" settings that config.tvl leaves out (or
+  // leaves empty), so that the file says what the Doriradu does and the next start has
+  // nothing to note. A value that is there but wrong is the operator's and stays.
+  void WriteMissingGeneralDefaults(const DoriraduSettings& used);
 
   // Rebuilds the directory; true when the set of config.tvl's section names changed.
   bool ReloadDirectory();

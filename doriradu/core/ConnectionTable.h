@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "common/wire/Record.h"
 #include "doriradu/core/Host.h"
+#include "doriradu/core/ListColumns.h"
 
 namespace tovalo::doriradu {
 
@@ -70,6 +72,10 @@ enum class TableChange { Added, Changed, Removed };
 // channel number free when it came, with a generation that is never used again.
 class ConnectionTable {
  public:
+  static constexpr std::string_view kHeading = "Connected users";
+  static constexpr std::array<ListColumn, 4> kColumns{
+      {{"Channel", 20}, {"Username", 30}, {"Workstation", 30}, {"Timeout", 20}}};
+
   ConnectionRow& Add(std::string peerAddress, std::string peerHostName);
   void Remove(ConnectionId id);
   // The row's user is accepted: Username, Workstation, the validated mark and the login.

@@ -19,7 +19,7 @@ void Scheduler::Cancel(TimerHandle& handle) {
   handle = 0;
 }
 
-DoriraduCore::State::State(Host& hostIn, CoreOptions optionsIn)
+CoreState::CoreState(Host& hostIn, CoreOptions optionsIn)
     : host(hostIn),
       options(std::move(optionsIn)),
       scheduler(hostIn),

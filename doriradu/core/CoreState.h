@@ -46,8 +46,15 @@ struct BroadcastState {
   bool again = false;          // asked for while one was sending: one more follows
 };
 
-struct DoriraduCore::State {
-  State(Host& host, CoreOptions options);
+// Which listeners are open: a port change to the current port retries one that is not.
+struct ListenerState {
+  bool client = false;
+  bool manager = false;
+};
+
+// The whole of the core's state, shared by the files that each handle one part of it.
+struct CoreState {
+  CoreState(Host& host, CoreOptions options);
 
   Host& host;
   CoreOptions options;
@@ -60,6 +67,7 @@ struct DoriraduCore::State {
   TimerHandle reloadTimer = 0;
   TimerHandle tickTimer = 0;
   bool started = false;
+  ListenerState listening;
   // Filled by the management part: "connectedusers" to an accepted Manager.
   std::function<void(const std::string& connectedField)> notifyManager;
   // The manager connection, its login and the port-in-use flag (ManagerConnection.h).
@@ -74,8 +82,6 @@ struct DoriraduCore::State {
   // The same for a line made of pieces, joined without a temporary.
   void Log(std::initializer_list<std::string_view> pieces) { log.LogEvent(pieces); }
 };
-
-using CoreState = DoriraduCore::State;
 
 // Runs fn with the connection's row after the delay (0: once pending events are handled),
 // if the connection is still there; a connection that went meanwhile (or is being dropped

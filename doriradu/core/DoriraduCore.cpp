@@ -12,6 +12,8 @@
 #include "doriradu/core/KeepAlive.h"
 #include "doriradu/core/Management.h"
 #include "doriradu/core/ManagerConnection.h"
+#include "doriradu/core/ManagerPassword.h"
+#include "doriradu/core/OperatorCommands.h"
 #include "doriradu/core/RecordHandler.h"
 #include "doriradu/core/Saving.h"
 
@@ -27,12 +29,16 @@ void ReadSettings(CoreState& state) {
   std::vector<std::string> notes;
   state.settings = state.config.ReadSettings(notes);
   for (const std::string& note : notes) state.Log(note);
+  state.config.WriteMissingGeneralDefaults(state.settings);
 }
 
 // A listener that cannot open is logged; the Doriradu runs on without it.
 void OpenListener(CoreState& state, ListenerKind kind, std::uint16_t port) {
   std::string reason;
-  if (state.host.Listen(kind, port, reason)) return;
+  if (state.host.Listen(kind, port, reason)) {
+    (kind == ListenerKind::Client ? state.listening.client : state.listening.manager) = true;
+    return;
+  }
   const char* whom = kind == ListenerKind::Client ? "clients" : "the Manager";
   state.Log(std::string("Cannot listen for ") + whom + " on port " + std::to_string(port) + ": " +
             reason);
@@ -41,14 +47,14 @@ void OpenListener(CoreState& state, ListenerKind kind, std::uint16_t port) {
 }  // namespace
 
 DoriraduCore::DoriraduCore(Host& host, CoreOptions options)
-    : state_(std::make_unique<State>(host, std::move(options))) {
+    : state_(std::make_unique<CoreState>(host, std::move(options))) {
   InstallManagement(*state_);
 }
 
 DoriraduCore::~DoriraduCore() = default;
 
 void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
-  State& s = *state_;
+  CoreState& s = *state_;
   // The log first: reading the settings may already have something to say.
   s.log.Restart(LogPath(s.options.dataDir));
   s.config.ReleaseWriteHold();
@@ -69,7 +75,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
 }
 
 void DoriraduCore::Stop() {
-  State& s = *state_;
+  CoreState& s = *state_;
   s.scheduler.Cancel(s.reloadTimer);
   s.scheduler.Cancel(s.tickTimer);
   s.scheduler.Cancel(s.broadcast.loginTimer);
@@ -81,7 +87,7 @@ void DoriraduCore::Stop() {
 }
 
 ConnectionId DoriraduCore::OnClientConnected(std::string peerAddress, std::string peerHostName) {
-  State& s = *state_;
+  CoreState& s = *state_;
   const ConnectionId id = s.table.Add(std::move(peerAddress), std::move(peerHostName)).id;
   SendToConnection(s, id, wire::BuildIdentify());
   return id;
@@ -96,7 +102,7 @@ void DoriraduCore::OnClientBytesWritten(ConnectionId id) {
 }
 
 void DoriraduCore::OnClientClosed(ConnectionId id) {
-  State& s = *state_;
+  CoreState& s = *state_;
   const ConnectionRow* row = s.table.Find(id);
   if (row == nullptr) return;
   if (row->attack) {
@@ -141,5 +147,21 @@ void DoriraduCore::setManagerNotifier(std::function<void(const std::string&)> no
 }
 
 Management DoriraduCore::management() { return Management(*state_); }
+
+void DoriraduCore::DisconnectConnections(std::vector<ConnectionId> ids) {
+  doriradu::DisconnectConnections(*state_, std::move(ids));
+}
+
+void DoriraduCore::SendPopupToConnections(std::vector<ConnectionId> ids, std::string text) {
+  doriradu::SendPopupToConnections(*state_, std::move(ids), std::move(text));
+}
+
+void DoriraduCore::SendMessageToConnections(std::vector<ConnectionId> ids, std::string text) {
+  doriradu::SendMessageToConnections(*state_, std::move(ids), std::move(text));
+}
+
+void DoriraduCore::ChangeManagerPassword(std::string password) {
+  doriradu::ChangeManagerPassword(*state_, std::move(password));
+}
 
 }  // namespace tovalo::doriradu

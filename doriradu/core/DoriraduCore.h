@@ -24,6 +24,7 @@ class MobileQueue;
 class Management;
 class PasswordChecker;
 struct DoriraduSettings;
+struct CoreState;
 
 struct CoreOptions {
   std::string dataDir;   // folder of config.tvl, mobiles.tvl and Doriradu.log
@@ -80,12 +81,20 @@ class DoriraduCore {
   // (doriradu/core/Management.h).
   Management management();
 
-  struct State;  // the whole of the core's state, shared by its parts
-  // For the parts outside this class that act on the core (the operator's window).
-  State& state() { return *state_; }
+  // The operator's buttons on the selected rows of the connection table, in table order
+  // (OperatorCommands.h): "Disconnect", "Pop-up message" and "Send Message".
+  void DisconnectConnections(std::vector<ConnectionId> ids);
+  void SendPopupToConnections(std::vector<ConnectionId> ids, std::string text);
+  void SendMessageToConnections(std::vector<ConnectionId> ids, std::string text);
+  // The operator's new manager password: in force at once, stored as its hash.
+  void ChangeManagerPassword(std::string password);
+
+  // The whole of the core's state, for the core's own parts and its tests; the windows use
+  // the operations and models above.
+  CoreState& state() { return *state_; }
 
  private:
-  std::unique_ptr<State> state_;
+  std::unique_ptr<CoreState> state_;
 };
 
 }  // namespace tovalo::doriradu

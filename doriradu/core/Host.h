@@ -38,7 +38,8 @@ class Host {
   // closed itself.
   virtual void Close(ConnectionId id) = 0;
 
-  // Opens (or moves) a listener. False when it cannot; reason says why.
+  // Opens (or moves) a listener: the new one opens first and only then replaces the old
+  // one. False when it cannot (the old one, if any, goes on); reason says why.
   virtual bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) = 0;
 
   // Runs the continuation on the event loop after the delay (0: after pending events).

@@ -40,4 +40,9 @@ void StartKeepAlive(CoreState& state) {
   state.tickTimer = state.scheduler.After(kTickInterval, [&state] { Tick(state); });
 }
 
+void HandleStillHere(CoreState& state, ConnectionRow& row, const wire::RecordView&) {
+  row.ResetTimeout();
+  state.table.NotifyChanged(row);
+}
+
 }  // namespace tovalo::doriradu

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/wire/Record.h"
 #include "doriradu/core/CoreState.h"
 
 namespace tovalo::doriradu {
@@ -8,5 +9,8 @@ inline constexpr milliseconds kTickInterval{1000};
 // The one-second time-out tick: every row counts down; a row at 0 is logged and removed,
 // and one broadcast follows a tick that removed any.
 void StartKeepAlive(CoreState& state);
+
+// "stillhere": the row's time-out starts again.
+void HandleStillHere(CoreState& state, ConnectionRow& row, const wire::RecordView& record);
 
 }  // namespace tovalo::doriradu

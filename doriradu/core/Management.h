@@ -16,7 +16,7 @@ namespace tovalo::doriradu {
 
 class Management {
  public:
-  explicit Management(DoriraduCore::State& state) : state_(&state) {}
+  explicit Management(CoreState& state) : state_(&state) {}
 
   // Events from the manager listener and its connection. Manager connections have channels
   // from kFirstManagerChannel up (IsManagerConnection); the core may close a new one before
@@ -44,7 +44,7 @@ class Management {
   void setHooks(ManagementHooks hooks);
 
  private:
-  DoriraduCore::State* state_;
+  CoreState* state_;
 };
 
 }  // namespace tovalo::doriradu

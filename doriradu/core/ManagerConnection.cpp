@@ -7,6 +7,7 @@
 #include "doriradu/core/AttackResponse.h"
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/core/ManagerRecords.h"
+#include "doriradu/security/GuessingSource.h"
 
 namespace tovalo::doriradu {
 namespace {
@@ -31,6 +32,7 @@ void DropLink(CoreState& state, bool closeSocket) {
   std::unique_ptr<ManagerLink> link = std::move(state.manager.link);
   if (link == nullptr) return;
   state.scheduler.Cancel(link->loginTimer);
+  state.scheduler.Cancel(link->passwordTimer);  // its waiting password is dropped with it
   if (link->attack) state.scheduler.Cancel(link->attack->stallTimer);
   ShowIcon(state, false);
   if (closeSocket) state.host.Close(link->id);
@@ -101,7 +103,7 @@ void ArmLoginTimer(CoreState& state, ManagerLink& link) {
     if (l == nullptr) return;
     l->loginTimer = 0;
     if (l->accepted || l->attack) return;
-    if (l->checksWaiting > 0) {  // its password waits for the guessing delay
+    if (l->password != nullptr || l->accepting) {  // its password waits, or is accepted
       ArmLoginTimer(state, *l);
       return;
     }
@@ -112,8 +114,16 @@ void ArmLoginTimer(CoreState& state, ManagerLink& link) {
   });
 }
 
-// A connection that has not logged in makes way, so a half-open one cannot lock the
-// administrator out.
+// A connection that has not logged in makes way for one from a source without a guessing
+// delay, so neither a half-open connection nor a guesser at another machine can lock the
+// administrator out; a password being checked (or next) keeps its connection, so a flood of
+// new connections cannot drop it.
+bool GivesWayTo(CoreState& state, const ManagerLink& link, const std::string& newSource) {
+  if (link.attack) return true;
+  if (PasswordInCheck(state, link)) return false;
+  return !HasGuessingDelay(state, newSource);
+}
+
 void GiveWay(CoreState& state, const std::string& newAddress) {
   if (state.manager.link->attack) {
     EndAttack(state, false);
@@ -147,9 +157,17 @@ ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::strin
               m.managerName + " stays connected");
     return id;
   }
+  std::string source = GuessingSource(peerAddress);
+  if (m.link != nullptr && !GivesWayTo(state, *m.link, source)) {
+    state.host.Close(id);
+    state.Log("A remote manager from " + peerAddress + " was refused: the one from " +
+              m.link->peerAddress + " is logging in");
+    return id;
+  }
   if (m.link != nullptr) GiveWay(state, peerAddress);
   m.link = std::make_unique<ManagerLink>();
   m.link->id = id;
+  m.link->source = std::move(source);
   m.link->peerAddress = std::move(peerAddress);
   m.link->peerHostName = std::move(peerHostName);
   ArmLoginTimer(state, *m.link);
@@ -210,12 +228,16 @@ void StartManagerAttackResponse(CoreState& state) {
   link->accepted = false;  // it takes no record and no "connectedusers" from now on
   link->reader = wire::RecordReader(kMaxManagerRecordBytes);  // frees what the peer sent
   state.scheduler.Cancel(link->loginTimer);
+  state.scheduler.Cancel(link->passwordTimer);  // its password is neither checked nor counted
+  link->password.reset();
+  link->passwordChecking = false;
   ArmStallTimer(state, *link);
   SendAttackLines(state, *link);
 }
 
 void SetManagerAccepted(CoreState& state, ManagerLink& link, bool accepted) {
   link.accepted = accepted;
+  link.accepting = false;
   ShowIcon(state, accepted);
   if (accepted) {
     state.scheduler.Cancel(link.loginTimer);

@@ -14,8 +14,9 @@ void InstallManagement(CoreState& state);
 void StartManagement(CoreState& state);
 
 // A connection request at the manager listener. A connection already accepted stays and
-// the new one is closed at once; one not yet accepted gives way to the new one. The id of
-// the new connection (the core may already have closed it).
+// the new one is closed at once; one not yet accepted gives way to a new one from a source
+// without a guessing delay, unless its password is being checked. The id of the new
+// connection (the core may already have closed it).
 ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::string peerHostName);
 // Bytes from the manager connection: its records, in order.
 void HandleManagerData(CoreState& state, ConnectionId id, std::string_view bytes);

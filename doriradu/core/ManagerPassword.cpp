@@ -12,10 +12,6 @@
 namespace tovalo::doriradu {
 namespace {
 
-// Passwords of one connection that may wait for their turn; more are refused unchecked, so
-// a peer cannot pile up work or memory behind the guessing delay.
-constexpr int kMaxWaitingPasswords = 16;
-
 std::chrono::milliseconds SteadyNow(ManagerState& m) {
   return m.checker != nullptr ? m.checker->SteadyNow() : std::chrono::milliseconds(0);
 }
@@ -24,23 +20,29 @@ ManagerLink* LinkOf(ManagerState& m, ConnectionId id) {
   return m.link != nullptr && m.link->id == id ? m.link.get() : nullptr;
 }
 
-void RunNextCheck(CoreState& state);
+void TryStartCheck(CoreState& state);
 
-void Judge(CoreState& state, bool matches) {
+// A check that ran counts for its source even when its connection has gone meanwhile (a
+// guesser must not get checks for free by leaving); only the open connection is answered.
+void Judge(CoreState& state, ConnectionId id, const std::string& source, bool matches) {
   ManagerState& m = state.manager;
-  m.throttle.RecordResult(matches, SteadyNow(m));
-  PendingLogin login = std::move(m.logins.front());
-  m.logins.pop_front();
   m.checking = false;
-  if (ManagerLink* link = LinkOf(m, login.id)) --link->checksWaiting;
-  login.judged(matches);
-  RunNextCheck(state);
+  m.delays.RecordResult(source, matches, SteadyNow(m));
+  ManagerLink* link = LinkOf(m, id);
+  if (link != nullptr && link->passwordChecking) {
+    std::unique_ptr<PendingLogin> login = std::move(link->password);
+    link->passwordChecking = false;
+    login->judged(matches);
+  }
+  TryStartCheck(state);
 }
 
 // A judgement that needs no check still arrives after pending events, as a checked one does,
 // so a burst of passwords never nests.
-void JudgeLater(CoreState& state, bool matches) {
-  state.scheduler.After(milliseconds(0), [&state, matches] { Judge(state, matches); });
+void JudgeLater(CoreState& state, const ManagerLink& link, bool matches) {
+  state.scheduler.After(milliseconds(0), [&state, id = link.id, source = link.source, matches] {
+    Judge(state, id, source, matches);
+  });
 }
 
 void LogNoPasswordOnce(CoreState& state) {
@@ -51,37 +53,52 @@ void LogNoPasswordOnce(CoreState& state) {
       "Set one with tovalo2-doriradu --set-manager-password");
 }
 
-void StartCheck(CoreState& state) {
+void StartCheck(CoreState& state, ManagerLink& link) {
   ManagerState& m = state.manager;
-  const PendingLogin& login = m.logins.front();
+  m.checking = true;
+  link.passwordChecking = true;
+  const PendingLogin& login = *link.password;
   const std::string& stored = state.settings.password;
   if (stored.empty()) {
     LogNoPasswordOnce(state);
-    JudgeLater(state, false);
+    JudgeLater(state, link, false);
     return;
   }
   if (m.checker == nullptr || login.loginPhrase != build::kLoginPhrase) {
-    JudgeLater(state, false);
+    JudgeLater(state, link, false);
     return;
   }
-  m.checker->Check(login.candidate, stored, [&state, alive = m.alive](bool matches) {
-    if (*alive) Judge(state, matches);
-  });
+  m.checker->Check(login.candidate, stored,
+                   [&state, alive = m.alive, id = link.id, source = link.source](bool matches) {
+                     if (*alive) Judge(state, id, source, matches);
+                   });
 }
 
-void RunNextCheck(CoreState& state) {
+// One check at a time. The open connection's password waits for a check still running
+// (perhaps for a connection that has gone), then for its source's guessing delay as it
+// stands once that check has counted.
+void TryStartCheck(CoreState& state) {
   ManagerState& m = state.manager;
-  if (m.checking || m.logins.empty()) return;
-  m.checking = true;
-  const milliseconds delay = m.throttle.DelayBeforeNextCheck(SteadyNow(m));
+  ManagerLink* link = m.link.get();
+  if (m.checking || link == nullptr || link->password == nullptr || link->passwordTimer != 0 ||
+      link->passwordChecking || link->attack)
+    return;
+  const milliseconds now = SteadyNow(m);
+  const milliseconds delay = m.delays.DelayBeforeNextCheck(link->source, now);
   if (delay.count() <= 0) {
-    StartCheck(state);
+    StartCheck(state, *link);
     return;
   }
-  state.Log("Remote manager password from " + m.logins.front().managerName + " is checked in " +
+  state.Log("Remote manager password from " + link->password->managerName + " is checked in " +
             std::to_string((delay.count() + 999) / 1000) + " s, after " +
-            std::to_string(m.throttle.consecutiveFailures()) + " wrong passwords in a row");
-  state.scheduler.After(delay, [&state] { StartCheck(state); });
+            std::to_string(m.delays.consecutiveFailures(link->source, now)) +
+            " wrong passwords in a row from " + link->source);
+  link->passwordTimer = state.scheduler.After(delay, [&state, id = link->id] {
+    if (ManagerLink* l = LinkOf(state.manager, id)) {
+      l->passwordTimer = 0;
+      TryStartCheck(state);
+    }
+  });
 }
 
 void StoreHash(CoreState& state, std::uint64_t version, const std::string& hash,
@@ -160,16 +177,28 @@ std::chrono::milliseconds WorkerPasswordChecker::SteadyNow() {
 
 void QueuePasswordCheck(CoreState& state, PendingLogin login,
                         std::function<void(bool matches)> judged) {
-  ManagerState& m = state.manager;
-  ManagerLink* link = LinkOf(m, login.id);
-  if (link != nullptr && link->checksWaiting >= kMaxWaitingPasswords) {
+  ManagerLink* link = LinkOf(state.manager, login.id);
+  if (link == nullptr) return;  // its connection has gone: nothing to answer
+  if (link->password != nullptr) {
+    // One password waits per connection; one more meanwhile is refused unchecked and
+    // uncounted, so a peer cannot pile up work behind the guessing delay.
     state.scheduler.After(milliseconds(0), [judged = std::move(judged)] { judged(false); });
     return;
   }
-  if (link != nullptr) ++link->checksWaiting;
   login.judged = std::move(judged);
-  m.logins.push_back(std::move(login));
-  RunNextCheck(state);
+  link->password = std::make_unique<PendingLogin>(std::move(login));
+  TryStartCheck(state);
+}
+
+bool HasGuessingDelay(CoreState& state, const std::string& source) {
+  ManagerState& m = state.manager;
+  return m.delays.DelayBeforeNextCheck(source, SteadyNow(m)).count() > 0;
+}
+
+bool PasswordInCheck(CoreState& state, const ManagerLink& link) {
+  if (link.passwordChecking) return true;
+  return link.password != nullptr && link.passwordTimer == 0 &&
+         !HasGuessingDelay(state, link.source);
 }
 
 void ChangeManagerPassword(CoreState& state, std::string password) {

@@ -47,10 +47,19 @@ class WorkerPasswordChecker final : public PasswordChecker {
   std::unique_ptr<PasswordCheckWorker> hashing_;
 };
 
-// A "password" record of the manager connection: logged, then judged once its turn comes
-// and the guessing delay has passed; judged(matches) runs on the event thread when it is.
+// A "password" record of the manager connection: checked once its source's guessing delay
+// has passed and no other check runs; judged(matches) runs on the event thread when it is.
+// Dropped unanswered and uncounted when its connection goes or is replaced before its check
+// starts (a check that ran counts for its source); a second one while the
+// connection's first waits is judged wrong without a check and without counting.
 void QueuePasswordCheck(CoreState& state, PendingLogin login,
                         std::function<void(bool matches)> judged);
+
+// Whether passwords from this source (GuessingSource) wait out a guessing delay now.
+bool HasGuessingDelay(CoreState& state, const std::string& source);
+// The connection's password is being checked, or is next once the running check ends
+// (its source has no guessing delay).
+bool PasswordInCheck(CoreState& state, const ManagerLink& link);
 
 // A new manager password (from "changepassword"): in force at once; its hash replaces it
 // in "#General"/"Password" as soon as the checker has made it.

@@ -37,6 +37,7 @@ void SendToLink(CoreState& state, ConnectionId id, const std::string& bytes) {
 
 // The dump is built at once; "accepted" follows after a pause, "done" after another.
 void AcceptLogin(CoreState& state, ConnectionId id, const std::string& name) {
+  if (ManagerLink* link = FindManagerLink(state, id)) link->accepting = true;
   auto dump = std::make_shared<const std::string>(BuildDirectoryDump(state));
   state.scheduler.After(kManagerLoginPause, [&state, id, name, dump] {
     if (ManagerLink* link = FindManagerLink(state, id); link != nullptr && !link->attack) {
@@ -60,6 +61,10 @@ void RefuseLogin(CoreState& state, ConnectionId id, const std::string& name) {
   EndHandling(state);
 }
 
+// Each handler ends its handling (EndHandling), at once or when its last step is done.
+// A password's handling ends once it is queued, so a check that waits out a guessing delay
+// (or is dropped with its connection) never holds the directory rebuild back; its answer
+// is handled as a step of its own, with the reload timer off again until that ends.
 void HandlePassword(CoreState& state, const wire::Record& record, bool fromOperator) {
   wire::PasswordLogin login = wire::ParsePassword(record);
   state.Log("Validating remote manager on " + login.managerName);
@@ -71,17 +76,19 @@ void HandlePassword(CoreState& state, const wire::Record& record, bool fromOpera
                      {id, std::move(login.password), std::move(login.loginPhrase),
                       std::move(login.managerName), {}},
                      [&state, id, name = std::move(name)](bool matches) {
+                       state.scheduler.Cancel(state.reloadTimer);
                        if (matches) {
                          AcceptLogin(state, id, name);
                        } else {
                          RefuseLogin(state, id, name);
                        }
                      });
+  StartReloadTimer(state);
 }
 
 // The body is cut by position (only the command word's length counts); a line of fewer
 // than four fields is skipped.
-void HandleUpload(CoreState& state, const wire::Record& record) {
+void ApplyUpload(CoreState& state, const wire::Record& record) {
   state.Log("Updating new Tovalo2 settings");
   const std::string body = wire::CutUploadBody(record.raw);
   if (body.empty()) return;
@@ -96,12 +103,17 @@ void HandleUpload(CoreState& state, const wire::Record& record) {
   }
 }
 
+void HandleUpload(CoreState& state, const wire::Record& record, bool) {
+  ApplyUpload(state, record);
+  EndHandling(state);
+}
+
 void RemoveIfStillConnected(CoreState& state, ConnectionRow& row) {
   RemoveConnection(state, row.id);
   BroadcastUserList(state);
 }
 
-void HandleDisconnectUser(CoreState& state, const wire::Record& record) {
+void DisconnectUser(CoreState& state, const wire::Record& record) {
   const std::string name(record.field(1));
   state.Log("Disconnecting " + name);
   for (const auto& row : state.table.rows()) {
@@ -113,11 +125,34 @@ void HandleDisconnectUser(CoreState& state, const wire::Record& record) {
   }
 }
 
-void HandleOptionsDump(CoreState& state) {
+void HandleDisconnectUser(CoreState& state, const wire::Record& record, bool) {
+  DisconnectUser(state, record);
+  EndHandling(state);
+}
+
+void HandleOptionsDump(CoreState& state, const wire::Record&, bool) {
   state.Log("Dumping options to remote manager");
   SendOptionsDump(state);
   state.scheduler.After(milliseconds(0), [&state] { EndHandling(state); });
 }
+
+using ManagerHandler = void (*)(CoreState&, const wire::Record&, bool fromOperator);
+
+// The records of the manager port, each listed once: the command word as compared (lower
+// case), whether the connection must be accepted first (the operator's records need not),
+// and the handler. Any other word of an accepted connection only ends its handling.
+struct ManagerCommand {
+  std::string_view word;
+  bool needsAccepted;
+  ManagerHandler handler;
+};
+
+constexpr ManagerCommand kManagerCommands[] = {
+    {wire::kPassword, false, HandlePassword},
+    {wire::kHereComeSettingsLower, true, HandleUpload},
+    {wire::kDisconnectUser, true, HandleDisconnectUser},
+    {wire::kOptionsDump, true, HandleOptionsDump},
+};
 
 }  // namespace
 
@@ -129,19 +164,18 @@ void HandleManagerRecord(CoreState& state, const wire::Record& record, bool from
     return;
   }
   const ManagerLink* link = state.manager.link.get();
-  const bool accepted = link != nullptr && link->accepted;
-  if (!fromOperator && !accepted && !record.isCommand(wire::kPassword)) {
+  const bool accepted = fromOperator || (link != nullptr && link->accepted);
+  const ManagerCommand* command = nullptr;
+  for (const ManagerCommand& c : kManagerCommands)
+    if (record.isCommand(c.word)) command = &c;
+  if (!accepted && (command == nullptr || command->needsAccepted)) {
     StartReloadTimer(state);
     return;
   }
   state.config.ReleaseWriteHold();
-  if (record.isCommand(wire::kPassword)) {
-    HandlePassword(state, record, fromOperator);  // its end comes with the check's answer
-  } else if (record.isCommand(wire::kOptionsDump)) {
-    HandleOptionsDump(state);
+  if (command != nullptr) {
+    command->handler(state, record, fromOperator);
   } else {
-    if (record.isCommand(wire::kHereComeSettingsLower)) HandleUpload(state, record);
-    if (record.isCommand(wire::kDisconnectUser)) HandleDisconnectUser(state, record);
     EndHandling(state);
   }
 }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +11,7 @@
 #include "common/wire/Record.h"
 #include "doriradu/core/ConnectionTable.h"
 #include "doriradu/core/Host.h"
-#include "doriradu/security/LoginThrottle.h"
+#include "doriradu/security/GuessingDelays.h"
 
 namespace tovalo::doriradu {
 
@@ -38,6 +37,13 @@ struct ManagementHooks {
   std::function<void()> changed;
 };
 
+// A "password" waiting for its turn at the check.
+struct PendingLogin {
+  ConnectionId id;
+  std::string candidate, loginPhrase, managerName;
+  std::function<void(bool matches)> judged;
+};
+
 // The manager connection that is open now.
 struct ManagerLink {
   ConnectionId id;
@@ -45,15 +51,14 @@ struct ManagerLink {
   wire::RecordReader reader{kMaxManagerRecordBytes};
   bool accepted = false;
   TimerHandle loginTimer = 0;
-  int checksWaiting = 0;  // passwords of this connection queued or being checked
+  std::string source;  // what its wrong passwords count for (GuessingSource)
+  // Its one password waiting for the check: first its source's guessing delay
+  // (passwordTimer), then its turn, then the check itself (passwordChecking).
+  std::unique_ptr<PendingLogin> password;
+  TimerHandle passwordTimer = 0;
+  bool passwordChecking = false;
+  bool accepting = false;  // its password matched; "accepted" follows after the pause
   std::unique_ptr<AttackProgress> attack;
-};
-
-// A "password" waiting for its turn at the check.
-struct PendingLogin {
-  ConnectionId id;
-  std::string candidate, loginPhrase, managerName;
-  std::function<void(bool matches)> judged;
 };
 
 struct ManagerState {
@@ -70,9 +75,8 @@ struct ManagerState {
   bool portInUse = false;
 
   PasswordChecker* checker = nullptr;
-  LoginThrottle throttle;
-  std::deque<PendingLogin> logins;  // one check at a time, so each counts the ones before
-  bool checking = false;
+  GuessingDelays delays;  // wrong passwords, counted per source address
+  bool checking = false;  // a check runs (one at a time, whoever it is for)
   bool noPasswordLogged = false;
   // Counts changes of the stored password, so a hash that arrives late for an older one is
   // dropped.

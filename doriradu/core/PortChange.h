@@ -17,9 +17,10 @@ inline constexpr std::string_view kManagerPortInUseText =
 // in brackets; 10048 is a port already in use.
 bool IsPortInUse(std::string_view reason);
 
-// "serverport" / "servermanagerport": the text is stored as sent; a port that differs from
-// the current one becomes current and the listener moves to it. A port in use shows its
-// message and sets the port-in-use flag.
+// "serverport" / "servermanagerport": the listener moves to a port that differs from the
+// current one (or to the current one when it is not open); only once the new listener is
+// open does the port become current and its text as sent stored. A port in use shows its
+// message and sets the port-in-use flag; the old listener and port stay.
 void ChangeClientPort(CoreState& state, std::string_view sent, std::uint16_t port);
 void ChangeManagerPort(CoreState& state, std::string_view sent, std::uint16_t port);
 

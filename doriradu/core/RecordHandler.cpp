@@ -1,47 +1,29 @@
 #include "doriradu/core/RecordHandler.h"
 
-#include "common/wire/CommandWords.h"
+#include "common/wire/ClientMessages.h"
 #include "doriradu/core/AttackResponse.h"
-#include "doriradu/core/Routing.h"
-#include "doriradu/core/Validation.h"
+#include "doriradu/core/ClientCommands.h"
+#include "doriradu/core/Connections.h"
 
 namespace tovalo::doriradu {
 namespace {
 
-void HandleStillHere(CoreState& state, ConnectionRow& row, const wire::RecordView&) {
-  row.ResetTimeout();
-  state.table.NotifyChanged(row);
-}
-
-using ValidatedHandler = void (*)(CoreState&, ConnectionRow&, const wire::RecordView&);
-struct ValidatedCommand {
-  std::string_view word;
-  ValidatedHandler handler;
-};
-
-// Command words a validated connection may send that this part handles itself; every
-// other word goes to HandleRoutingRecord.
-constexpr ValidatedCommand kValidatedCommands[] = {
-    {wire::kStillHere, HandleStillHere},
-};
+#define TOVALO_CLIENT_COMMAND_ENTRY(word, needsValidated, handler) {word, needsValidated, handler},
+constexpr ClientCommand kClientCommands[] = {TOVALO_CLIENT_COMMANDS(TOVALO_CLIENT_COMMAND_ENTRY)};
+#undef TOVALO_CLIENT_COMMAND_ENTRY
 
 void HandleRecord(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   if (!record.wellFormed()) {
     StartAttackResponse(state, row);
     return;
   }
-  if (record.isCommand(wire::kIam)) {
-    Validate(state, row, record);
+  for (const ClientCommand& command : kClientCommands) {
+    if (!record.isCommand(command.word)) continue;
+    if (command.needsValidated && !row.validated) return;
+    command.handler(state, row, record);
     return;
   }
-  if (!row.validated) return;  // only "iam" counts before validation
-  for (const ValidatedCommand& command : kValidatedCommands) {
-    if (record.isCommand(command.word)) {
-      command.handler(state, row, record);
-      return;
-    }
-  }
-  HandleRoutingRecord(state, row, record);
+  if (row.validated) SendToConnection(state, row.id, wire::BuildInformation(record.field(0)));
 }
 
 // Keeps a record that arrives while the connection's handler waits; too many of them is

@@ -96,6 +96,8 @@ void Resume(CoreState& state, const std::shared_ptr<RouteJob>& job) {
   FinishHandling(state, job->sender);
 }
 
+}  // namespace
+
 void HandleMessage(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   // A send can end a connection, this one included: nothing of the row is used after one.
   const std::string senderAlias = row.username;
@@ -114,6 +116,8 @@ void HandleReceived(CoreState& state, ConnectionRow& row, const wire::RecordView
   state.Log({"Forwarding a message receipt from ", receiver, " to ", sender});
 }
 
+namespace {
+
 // "savesettings" and "savemessages": only for the connection's own login; another login's
 // record is neither stored nor logged.
 void SaveBlob(CoreState& state, ConnectionRow& row, const wire::RecordView& record,
@@ -130,6 +134,8 @@ void SaveBlob(CoreState& state, ConnectionRow& row, const wire::RecordView& reco
   state.Log("Saving " + login + "'s " + std::string(what));
 }
 
+}  // namespace
+
 void HandleSaveSettings(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   SaveBlob(state, row, record, kSettingsKey, "settings");
 }
@@ -137,21 +143,6 @@ void HandleSaveSettings(CoreState& state, ConnectionRow& row, const wire::Record
 void HandleSaveMessages(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   SaveBlob(state, row, record, kMessagesKey, "messages");
 }
-
-using RoutingHandler = void (*)(CoreState&, ConnectionRow&, const wire::RecordView&);
-struct RoutingCommand {
-  std::string_view word;
-  RoutingHandler handler;
-};
-
-constexpr RoutingCommand kRoutingCommands[] = {
-    {wire::kMessage, HandleMessage},
-    {wire::kReceived, HandleReceived},
-    {wire::kSaveSettings, HandleSaveSettings},
-    {wire::kSaveMessages, HandleSaveMessages},
-};
-
-}  // namespace
 
 bool QueueMessage(CoreState& state, std::string time, std::string_view to, std::string from,
                   std::string text) {
@@ -170,16 +161,6 @@ bool QueueMessage(CoreState& state, std::string time, std::string_view to, std::
       return false;
   }
   return false;
-}
-
-void HandleRoutingRecord(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
-  for (const RoutingCommand& command : kRoutingCommands) {
-    if (record.isCommand(command.word)) {
-      command.handler(state, row, record);
-      return;
-    }
-  }
-  SendToConnection(state, row.id, wire::BuildInformation(record.field(0)));
 }
 
 }  // namespace tovalo::doriradu

@@ -4,10 +4,12 @@
 
 namespace tovalo::doriradu {
 
-// Every record of a validated connection that is not "iam" or "stillhere": "message",
-// "received", "savesettings" and "savemessages"; any other word is answered with
-// "information".
-void HandleRoutingRecord(CoreState& state, ConnectionRow& row, const wire::RecordView& record);
+// The records of a validated connection that routing handles (ClientCommands.h lists them):
+// "message", "received", "savesettings" and "savemessages".
+void HandleMessage(CoreState& state, ConnectionRow& row, const wire::RecordView& record);
+void HandleReceived(CoreState& state, ConnectionRow& row, const wire::RecordView& record);
+void HandleSaveSettings(CoreState& state, ConnectionRow& row, const wire::RecordView& record);
+void HandleSaveMessages(CoreState& state, ConnectionRow& row, const wire::RecordView& record);
 
 // Keeps a message for a recipient who is not connected. A recipient (or the whole list)
 // already holding its most is refused with a log line; false then.

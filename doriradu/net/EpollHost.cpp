@@ -115,17 +115,18 @@ void EpollHost::Close(ConnectionId id) {
   MarkDirty(*connection);  // the flush ends our side once everything is out
 }
 
+// The new listener opens first: a port that cannot be had leaves the old one serving.
 bool EpollHost::Listen(ListenerKind kind, std::uint16_t port, std::string& reason) {
-  if (const auto old = listeners_.find(kind); old != listeners_.end()) {
-    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, old->second->fd(), nullptr);
-    listeners_.erase(old);
-  }
   const auto address = addresses_.find(kind);
   auto listener = std::make_unique<TcpListener>();
   if (!listener->Open(address != addresses_.end() ? address->second
                                                   : QHostAddress(QHostAddress::Any),
                       port, reason))
     return false;
+  if (const auto old = listeners_.find(kind); old != listeners_.end()) {
+    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, old->second->fd(), nullptr);
+    listeners_.erase(old);
+  }
   epoll_event event{};
   event.events = acceptPaused_ ? 0u : std::uint32_t{EPOLLIN};
   event.data.fd = listener->fd();

@@ -3,8 +3,8 @@
 
 namespace tovalo::doriradu {
 
-// Slows down password guessing on the manager port, one throttle for all manager
-// connections: five wrong passwords in a row are answered at once; from then on a password
+// Slows down password guessing on the manager port from one source (GuessingDelays keeps
+// one for each): five wrong passwords in a row are answered at once; from then on a password
 // is checked only once a delay has passed since the last wrong one, 1 s for the sixth attempt
 // and doubling with each further one up to 30 s. A right password starts the count afresh.
 // The clock is the caller's (a steady clock in milliseconds).

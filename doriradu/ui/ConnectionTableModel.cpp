@@ -38,9 +38,9 @@ QVariant ConnectionTableModel::data(const QModelIndex& index, int role) const {
 QVariant ConnectionTableModel::headerData(int section, Qt::Orientation orientation,
                                           int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  static const char* const kTitles[ColumnCount] = {"Channel", "Username", "Workstation",
-                                                   "Timeout"};
-  return section >= 0 && section < ColumnCount ? QString(kTitles[section]) : QVariant();
+  if (section < 0 || section >= ColumnCount) return {};
+  const std::string_view title = ConnectionTable::kColumns[static_cast<std::size_t>(section)].title;
+  return QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
 }
 
 int ConnectionTableModel::RowOf(ConnectionId id) const {

@@ -7,14 +7,15 @@
 
 namespace tovalo::doriradu::ui {
 
-// The connection table as the window shows it: Channel, Username, Workstation, Timeout.
+// The connection table as the window shows it, in the columns of ConnectionTable::kColumns.
 // Rows stay in table order; the view sorts through a proxy. Keeps its own list of the rows'
 // identities so that a change touches only its row and the selection survives.
 class ConnectionTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // In the order of ConnectionTable::kColumns, whose titles and widths the view takes.
   enum Column { Channel, Username, Workstation, Timeout, ColumnCount };
-  static constexpr int kWidthPercent[ColumnCount] = {20, 30, 30, 20};
+  static_assert(ColumnCount == ConnectionTable::kColumns.size());
 
   explicit ConnectionTableModel(ConnectionTable& table, QObject* parent = nullptr);
   ~ConnectionTableModel() override;

@@ -15,6 +15,8 @@ class QueuedMessagesSource : public QueueSource {
   ~QueuedMessagesSource() override { list_.setOnChange(nullptr); }
   std::size_t size() const override { return list_.size(); }
   std::string Column(std::size_t row, int column) const override;
+  // The full time, which the narrow Time column cuts off.
+  std::string ToolTip(std::size_t row) const override { return list_.at(row).time; }
   std::string DoubleClickText(std::size_t row) const override { return list_.DetailText(row); }
   void Remove(std::size_t row) override { list_.RemoveRow(row); }
   void SetOnChange(std::function<void()> onChange) override;

@@ -8,6 +8,7 @@
 
 #include "common/text/UiText.h"
 #include "doriradu/ui/InitialUsersRules.h"
+#include "doriradu/ui/TypedText.h"
 #include "doriradu/ui/WindowDecor.h"
 
 namespace tovalo::doriradu::ui {
@@ -77,7 +78,8 @@ InitialUsersDialog::InitialUsersDialog(QWidget* parent)
       if (!aliasTyped_[i]) aliases_[i]->setText(login);
     });
   }
-  note_ = DialogLabel(this, kNote, TwipRect(120, 1650, 4275, 555), ArialFont(8.25));
+  // Three lines of the note (or of a refusal in its place) fit between the boxes and OK.
+  note_ = DialogLabel(this, kNote, TwipRect(120, 1575, 4275, 690), ArialFont(8.25));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
@@ -105,6 +107,14 @@ void InitialUsersDialog::ShowNote(const QString& text, bool refusal) {
 void InitialUsersDialog::Ok() {
   // The note's colour goes back to grey before the entries are looked at.
   note_->setStyleSheet("color: #404040");
+  for (QLineEdit* box : {logins_[0], aliases_[0], logins_[1], aliases_[1]}) {
+    const QString refusal = NotCarriedMessage(box->text());
+    if (refusal.isEmpty()) continue;
+    ShowNote(refusal, true);
+    box->setFocus();
+    box->selectAll();
+    return;
+  }
   const InitialUsersVerdict verdict = CheckInitialUsers(
       {text::ToWire(logins_[0]->text()), text::ToWire(aliases_[0]->text()),
        text::ToWire(logins_[1]->text()), text::ToWire(aliases_[1]->text())});

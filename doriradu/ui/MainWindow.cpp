@@ -20,12 +20,14 @@
 #include <algorithm>
 
 #include "common/text/UiText.h"
-#include "doriradu/core/CoreState.h"
+#include "doriradu/core/ConnectionTable.h"
 #include "doriradu/core/EventLog.h"
-#include "doriradu/core/OperatorCommands.h"
+#include "doriradu/core/MobileQueue.h"
+#include "doriradu/core/QueuedMessages.h"
 #include "doriradu/ui/ConnectionTableModel.h"
 #include "doriradu/ui/InputBox.h"
 #include "doriradu/ui/QueueListModel.h"
+#include "doriradu/ui/TypedText.h"
 #include "doriradu/ui/WindowDecor.h"
 
 namespace tovalo::doriradu::ui {
@@ -36,17 +38,17 @@ constexpr int kStatusBarTwips = 375;
 // The mobile queue lies beyond the right edge of the window.
 constexpr int kMobileLeftTwips = 8760;
 
-QLabel* Heading(QWidget* parent, const char* text, int left, int top) {
-  auto* label = new QLabel(text, parent);
+QLabel* Heading(QWidget* parent, std::string_view text, int left, int top) {
+  auto* label = new QLabel(text::FromWire(text), parent);
   label->setFont(ArialFont(8.25, true));
   label->move(Twips(left), Twips(top));
   label->adjustSize();
   return label;
 }
 
-QTreeView* ListOf(QWidget* parent, const char* name, QRect place) {
+QTreeView* ListOf(QWidget* parent, std::string_view name, QRect place) {
   auto* view = new QTreeView(parent);
-  view->setObjectName(name);
+  view->setObjectName(text::FromWire(name));
   view->setRootIsDecorated(false);
   view->setItemsExpandable(false);
   view->setUniformRowHeights(true);
@@ -119,7 +121,7 @@ MainWindow::MainWindow(DoriraduCore& core, QueueSource& queued, QueueSource& mob
   setFont(ArialFont(8.25));
   MakeWhite(*this);
 
-  QLabel* connected = Heading(this, "Connected users", 120, 120);
+  QLabel* connected = Heading(this, ConnectionTable::kHeading, 120, 120);
   count_ = new QLabel(this);
   count_->setObjectName("lblCount");
   count_->setFont(ArialFont(8.25, true));
@@ -149,7 +151,7 @@ MainWindow::MainWindow(DoriraduCore& core, QueueSource& queued, QueueSource& mob
 MainWindow::~MainWindow() { core_.eventLog().setOnChange(nullptr); }
 
 void MainWindow::BuildConnectionTable() {
-  connections_ = ListOf(this, "Connected users", TwipRect(120, 360, 4815, 3615));
+  connections_ = ListOf(this, ConnectionTable::kHeading, TwipRect(120, 360, 4815, 3615));
   connectionModel_ = new ConnectionTableModel(core_.connections(), this);
   sorted_ = new QSortFilterProxyModel(this);
   sorted_->setSourceModel(connectionModel_);
@@ -162,31 +164,31 @@ void MainWindow::BuildConnectionTable() {
   connections_->header()->setSortIndicatorShown(false);
   connect(connections_->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { sorted_->sort(column, Qt::AscendingOrder); });
-  const std::vector<int> widths(std::begin(ConnectionTableModel::kWidthPercent),
-                                std::end(ConnectionTableModel::kWidthPercent));
+  std::vector<int> widths;
+  for (const ListColumn& column : ConnectionTable::kColumns) widths.push_back(column.widthPercent);
   SetColumnWidths(connections_, widths);
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(connectionModel_, signal, this, &MainWindow::RenderCount);
 }
 
 void MainWindow::BuildQueues(QueueSource& queued, QueueSource& mobiles) {
-  Heading(this, "Queued Messages", 5040, 1080);
-  queued_ = ListOf(this, "Queued Messages", TwipRect(5040, 1320, 3015, 2655));
-  queuedModel_ = new QueueListModel(queued, {"Time", "To", "From"}, {20, 40, 40}, this);
+  Heading(this, QueuedMessages::kHeading, 5040, 1080);
+  queued_ = ListOf(this, QueuedMessages::kHeading, TwipRect(5040, 1320, 3015, 2655));
+  queuedModel_ = new QueueListModel(queued, QueuedMessages::kColumns, this);
   queued_->setModel(queuedModel_);
 
-  Heading(this, "Queued Mobile messages", kMobileLeftTwips, 120);
-  mobiles_ = ListOf(this, "Queued Mobile messages", TwipRect(kMobileLeftTwips, 360, 3015, 1215));
-  mobileModel_ = new QueueListModel(mobiles, {"To", "From"}, {40, 60}, this);
+  Heading(this, MobileQueue::kHeading, kMobileLeftTwips, 120);
+  mobiles_ = ListOf(this, MobileQueue::kHeading, TwipRect(kMobileLeftTwips, 360, 3015, 1215));
+  mobileModel_ = new QueueListModel(mobiles, MobileQueue::kColumns, this);
   mobiles_->setModel(mobileModel_);
 
   queuedMenu_ = new QMenu(this);
   queuedMenu_->setObjectName("mnuQueued");
-  deleteQueued_ = queuedMenu_->addAction("&Delete message");
+  deleteQueued_ = queuedMenu_->addAction(text::FromWire(QueuedMessages::kDeleteItem));
   deleteQueued_->setObjectName("mnuDeleteMessage");
   mobileMenu_ = new QMenu(this);
   mobileMenu_->setObjectName("mnuMobile");
-  deleteMobile_ = mobileMenu_->addAction("&Delete mobile message");
+  deleteMobile_ = mobileMenu_->addAction(text::FromWire(MobileQueue::kDeleteItem));
   deleteMobile_->setObjectName("mnuDeleteMobileMessage");
   connect(deleteQueued_, &QAction::triggered, this,
           [this] { DeleteSelectedEntry(queued_, queuedModel_); });
@@ -356,22 +358,28 @@ QString MainWindow::Ask(const QString& prompt) { return prompts_.ask(prompt, "En
 
 void MainWindow::Disconnect() {
   std::vector<ConnectionId> ids = SelectedConnections();
-  if (!ids.empty()) DisconnectConnections(core_.state(), std::move(ids));
+  if (!ids.empty()) core_.DisconnectConnections(std::move(ids));
 }
 
 void MainWindow::PopupMessage() {
   if (SelectedConnections().empty()) return;
   const QString text = Ask("Enter the pop-up message you would like to send");
-  if (text == kCancelled) return;
+  if (text == kCancelled || !Carried(text)) return;
   // The rows selected once the prompt has closed.
-  SendPopupToConnections(core_.state(), SelectedConnections(), text::ToWire(text));
+  core_.SendPopupToConnections(SelectedConnections(), text::ToWire(text));
 }
 
 void MainWindow::SendMessage() {
   if (SelectedConnections().empty()) return;
   const QString text = Ask("Enter the Tovalo2 message you would like to send");
-  if (text == kCancelled) return;
-  SendMessageToConnections(core_.state(), SelectedConnections(), text::ToWire(text));
+  if (text == kCancelled || !Carried(text)) return;
+  core_.SendMessageToConnections(SelectedConnections(), text::ToWire(text));
+}
+
+bool MainWindow::Carried(const QString& text) {
+  const QString refusal = NotCarriedMessage(text);
+  if (!refusal.isEmpty()) prompts_.show(refusal);
+  return refusal.isEmpty();
 }
 
 bool MainWindow::CloseBoxPressed() {

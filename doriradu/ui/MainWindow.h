@@ -106,6 +106,8 @@ class MainWindow : public QWidget {
   void LetBackgroundThrough();
   void SetColumnWidths(QTreeView* view, const std::vector<int>& percent);
   QString Ask(const QString& prompt);
+  // False, after a message saying why, when Windows-1252 cannot carry the typed text.
+  bool Carried(const QString& text);
 
   DoriraduCore& core_;
   OperatorPrompts prompts_;

@@ -8,6 +8,7 @@
 
 #include "common/text/FieldText.h"
 #include "common/text/UiText.h"
+#include "doriradu/ui/TypedText.h"
 #include "doriradu/ui/WindowDecor.h"
 
 namespace tovalo::doriradu::ui {
@@ -77,6 +78,8 @@ void ManagerPasswordDialog::Refuse(const QString& text, QLineEdit* box) {
 void ManagerPasswordDialog::Ok() {
   const std::string first = text::ToWire(first_->text());
   if (first.empty()) return Refuse("The password cannot be empty.", first_);
+  if (const QString refusal = NotCarriedMessage(first_->text()); !refusal.isEmpty())
+    return Refuse(refusal, first_);
   if (!RecordCanCarry(first))
     return Refuse("The password holds a character the Tovalo2 Manager cannot send.", first_);
   if (first != text::ToWire(second_->text()))

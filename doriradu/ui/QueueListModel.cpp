@@ -4,12 +4,13 @@
 
 namespace tovalo::doriradu::ui {
 
-QueueListModel::QueueListModel(QueueSource& source, QStringList titles,
-                               std::vector<int> widthPercent, QObject* parent)
-    : QAbstractTableModel(parent),
-      source_(source),
-      titles_(std::move(titles)),
-      widths_(std::move(widthPercent)) {
+QueueListModel::QueueListModel(QueueSource& source, std::span<const ListColumn> columns,
+                               QObject* parent)
+    : QAbstractTableModel(parent), source_(source) {
+  for (const ListColumn& column : columns) {
+    titles_.push_back(text::FromWire(column.title));
+    widths_.push_back(column.widthPercent);
+  }
   // The queues change by one entry at a time and are short: a reset keeps this simple.
   source_.SetOnChange([this] {
     beginResetModel();
@@ -28,10 +29,15 @@ int QueueListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant QueueListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
   const auto row = static_cast<std::size_t>(index.row());
   if (row >= source_.size()) return {};
-  return text::FromWire(source_.Column(row, index.column()));
+  if (role == Qt::DisplayRole) return text::FromWire(source_.Column(row, index.column()));
+  if (role == Qt::ToolTipRole) {
+    const std::string tip = source_.ToolTip(row);
+    return tip.empty() ? QVariant() : QVariant(text::FromWire(tip));
+  }
+  return {};
 }
 
 QVariant QueueListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -2,17 +2,21 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <span>
 #include <vector>
+
+#include "doriradu/core/ListColumns.h"
 
 #include "doriradu/ui/QueueSource.h"
 
 namespace tovalo::doriradu::ui {
 
-// A queue of the core (queued messages, mobile messages) as a list with fixed columns.
+// A queue of the core (queued messages, mobile messages) as a list with the columns its
+// model names; a row's tool tip is the source's, over every column.
 class QueueListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  QueueListModel(QueueSource& source, QStringList titles, std::vector<int> widthPercent,
+  QueueListModel(QueueSource& source, std::span<const ListColumn> columns,
                  QObject* parent = nullptr);
   ~QueueListModel() override;
 

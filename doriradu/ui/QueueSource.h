@@ -14,6 +14,8 @@ class QueueSource {
   virtual std::size_t size() const = 0;
   // Windows-1252 bytes, as the core keeps them.
   virtual std::string Column(std::size_t row, int column) const = 0;
+  // The tool tip over the row; empty: none.
+  virtual std::string ToolTip(std::size_t) const { return {}; }
   // The message box text for a double-click; empty: the list shows nothing.
   virtual std::string DoubleClickText(std::size_t row) const = 0;
   virtual void Remove(std::size_t row) = 0;

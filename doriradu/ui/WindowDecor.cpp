@@ -60,12 +60,14 @@ QPushButton* DialogButton(QWidget* parent, const QString& text, const QString& n
   return button;
 }
 
+// The metric-compatible free fonts come first: the system's own substitute for "Arial"
+// (often a wider face) must never decide how much room a text takes.
 QFont ArialFont(double points, bool bold) {
-  return FontOf({"Arial", "Liberation Sans", "DejaVu Sans"}, QFont::SansSerif, points, bold);
+  return FontOf({"Liberation Sans", "Arial", "DejaVu Sans"}, QFont::SansSerif, points, bold);
 }
 
 QFont CourierFont(double points, bool bold) {
-  return FontOf({"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, QFont::Monospace, points,
+  return FontOf({"Liberation Mono", "Courier New", "DejaVu Sans Mono"}, QFont::Monospace, points,
                 bold);
 }
 

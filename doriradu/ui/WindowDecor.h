@@ -21,7 +21,8 @@ int Twips(int twips);
 // given in twips.
 QSize FramedClientSize(int widthTwips, int heightTwips);
 
-// Arial and Courier New, or the nearest the machine has.
+// Arial and Courier New as their metric-compatible Liberation Sans and Liberation Mono
+// (fonts-liberation2), or the nearest the machine has.
 QFont ArialFont(double points, bool bold = false);
 QFont CourierFont(double points, bool bold = false);
 

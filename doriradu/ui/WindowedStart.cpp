@@ -9,10 +9,8 @@
 #include "common/platform/SettingsStore.h"
 #include "common/text/UiText.h"
 #include "doriradu/core/Configuration.h"
-#include "doriradu/core/CoreState.h"
 #include "doriradu/core/EventLog.h"
 #include "doriradu/core/Management.h"
-#include "doriradu/core/ManagerPassword.h"
 #include "doriradu/ui/CoreBindings.h"
 #include "doriradu/ui/InitialUsersDialog.h"
 #include "doriradu/ui/MainWindow.h"
@@ -34,7 +32,7 @@ std::string AskManagerPassword(QWidget* parent) {
 }
 
 void SetManagerPassword(DoriraduCore& core, const std::string& password) {
-  ChangeManagerPassword(core.state(), password);
+  core.ChangeManagerPassword(password);
   core.eventLog().LogEvent("The manager password was set by the operator");
 }
 

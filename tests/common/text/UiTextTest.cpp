@@ -53,5 +53,21 @@ TEST(UiText, ByteOf1252AndCodePointAgreeForEveryByte) {
   EXPECT_EQ(undefined, 5);
 }
 
+TEST(UiText, CharactersOutsideTheCodePageAreNamedOnceInOrder) {
+  const struct {
+    const char* utf8;
+    const char* outside;
+  } cases[] = {
+      {"", ""},
+      {"Caf\u00e9 \u20ac5 \u201cquoted\u201d", ""},  // all of it in the code page
+      {"\u2713 ok \u4e2d\u2713", "\u2713\u4e2d"},
+      {"smile \U0001F600", "\U0001F600"},  // outside the basic plane: one character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(CharactersOutside1252(QString::fromUtf8(c.utf8)), QString::fromUtf8(c.outside));
+  }
+}
+
 }  // namespace
 }  // namespace tovalo::text

@@ -22,7 +22,10 @@ void FakeHost::Close(ConnectionId id) {
 bool FakeHost::Listen(ListenerKind kind, std::uint16_t port, std::string& reason) {
   listens.emplace_back(kind, port);
   const auto failure = listenFailures.find(kind);
-  if (failure == listenFailures.end()) return true;
+  if (failure == listenFailures.end()) {
+    listening[kind] = port;
+    return true;
+  }
   reason = failure->second;
   return false;
 }

@@ -54,6 +54,8 @@ class FakeHost : public Host {
   // Listeners that refuse to open, with their reason.
   std::map<ListenerKind, std::string> listenFailures;
   std::vector<std::pair<ListenerKind, std::uint16_t>> listens;
+  // The port each open listener has; one that fails to open leaves the old one.
+  std::map<ListenerKind, std::uint16_t> listening;
 
  private:
   // (due time, order of scheduling) -> continuation

@@ -1,5 +1,7 @@
 #include "ManagerFixture.h"
 
+#include <algorithm>
+
 #include "common/wire/NameList.h"
 #include "common/wire/Separators.h"
 #include "doriradu/core/Configuration.h"
@@ -13,7 +15,9 @@ using std::chrono::milliseconds;
 void FakePasswordChecker::Check(std::string candidate, std::string stored,
                                 std::function<void(bool)> done) {
   ++checks;
-  host_.Schedule(milliseconds(0), [candidate, stored, done] {
+  mostRunning = std::max(mostRunning, ++running);
+  host_.Schedule(checkTime, [this, candidate, stored, done] {
+    --running;
     done(VerifyPassword(candidate, stored));
   });
 }

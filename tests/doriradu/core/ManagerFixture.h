@@ -12,7 +12,8 @@
 
 namespace tovalo::doriradu::testing {
 
-// Real hashes at the lowest iteration count; every answer comes as a continuation.
+// Real hashes at the lowest iteration count; every answer comes as a continuation, after
+// checkTime on the fake clock (what the KDF costs on the real machine).
 class FakePasswordChecker : public PasswordChecker {
  public:
   explicit FakePasswordChecker(FakeHost& host) : host_(host) {}
@@ -23,6 +24,9 @@ class FakePasswordChecker : public PasswordChecker {
     return std::chrono::milliseconds(host_.nowMs());
   }
   int checks = 0;
+  int running = 0;     // checks started and not answered yet
+  int mostRunning = 0;  // the most that ever ran at once
+  std::chrono::milliseconds checkTime{0};
 
  private:
   FakeHost& host_;

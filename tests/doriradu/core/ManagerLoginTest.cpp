@@ -99,8 +99,10 @@ TEST_F(ManagerTest, WithoutAPasswordEveryLoginIsRefusedAndTheHintLoggedOnce) {
 TEST_F(ManagerTest, AfterFiveWrongPasswordsEachCheckWaitsForADoublingDelay) {
   StartManaged();
   const ConnectionId id = ConnectManager();
-  for (int i = 0; i < 5; ++i) SendPassword(id, "guess");
-  host.RunPending();
+  for (int i = 0; i < 5; ++i) {
+    SendPassword(id, "guess");
+    host.RunPending();
+  }
   EXPECT_EQ(Received(id, "incorrectpassword").size(), 5u) << "the first five at once";
 
   SendPassword(id, "guess");  // the sixth waits 1 s after the fifth
@@ -109,7 +111,8 @@ TEST_F(ManagerTest, AfterFiveWrongPasswordsEachCheckWaitsForADoublingDelay) {
   host.AdvanceBy(milliseconds(1));
   EXPECT_EQ(Received(id, "incorrectpassword").size(), 6u);
   EXPECT_TRUE(Logged(
-      "Remote manager password from ADMINPC is checked in 1 s, after 5 wrong passwords in a row"));
+      "Remote manager password from ADMINPC is checked in 1 s, after 5 wrong passwords in a row "
+      "from 10.0.0.50"));
 
   SendPassword(id, "secret");  // the seventh waits 2 s; a right one resets the count
   host.AdvanceBy(milliseconds(1999));

@@ -237,19 +237,64 @@ TEST_F(PortChangeTest, FreePortMovesTheListener) {
   EXPECT_NE(saved.find("ServerManagerPort=6001"), std::string::npos);
 }
 
-TEST_F(PortChangeTest, PortInUseIsStoredFlaggedAndLoggedHeadless) {
+struct PortInUse {
+  const char* command;
+  const char* key;
+  ListenerKind kind;
+  std::uint16_t oldPort;
+  const char* text;
+  const char* changed;
+};
+
+// The old listener serves on; nothing remembers the refused port; the same port sent again
+// once it is free is tried again.
+TEST_F(PortChangeTest, PortInUseKeepsTheOldListenerAndPortAndIsTriedAgainLater) {
+  const PortInUse cases[] = {
+      {"serverport", "ServerPort", ListenerKind::Client, 5124,
+       "Sorry, the Client Port selected is already being used, please try again",
+       "Changed Server Port to 6000"},
+      {"servermanagerport", "ServerManagerPort", ListenerKind::Manager, 5127,
+       "Sorry, the Manager Port selected is already being used, please try again",
+       "Changed Manager Port to 6000"},
+  };
+  for (const PortInUse& c : cases) {
+    SCOPED_TRACE(c.command);
+    host.listenFailures[c.kind] = "Address already in use (10048)";
+    Operator(c.command, "6000");
+    EXPECT_TRUE(management().portInUse());
+    EXPECT_TRUE(Logged(c.text));
+    EXPECT_FALSE(Logged(c.changed));
+    EXPECT_EQ(host.listening[c.kind], c.oldPort) << "the working listener stays";
+    const DoriraduSettings& settings = core->settings();
+    EXPECT_EQ(c.kind == ListenerKind::Client ? settings.clientPort : settings.managerPort,
+              c.oldPort);
+    EXPECT_EQ(Value("#General", c.key), std::to_string(c.oldPort));
+    EXPECT_NE(SavedConfig().find(std::string(c.key) + "=" + std::to_string(c.oldPort)),
+              std::string::npos);
+    if (c.kind == ListenerKind::Client) EXPECT_EQ(core->usingText(), "OFFICE (Port 5124)");
+    EXPECT_TRUE(stored.empty()) << "the settings store keeps the old manager port";
+
+    host.listenFailures.erase(c.kind);
+    Operator(c.command, "6000");  // the same port again, now free
+    EXPECT_FALSE(management().portInUse());
+    EXPECT_TRUE(Logged(c.changed));
+    EXPECT_EQ(host.listening[c.kind], 6000);
+    EXPECT_EQ(Value("#General", c.key), "6000");
+  }
+  EXPECT_EQ(stored, std::vector<std::uint16_t>{6000});
+}
+
+TEST_F(ManagerTest, APortThatCouldNotOpenAtStartIsTriedAgainWhenSentUnchanged) {
   host.listenFailures[ListenerKind::Client] = "Address already in use (10048)";
-  host.listenFailures[ListenerKind::Manager] = "Address already in use (10048)";
-  Operator("servermanagerport", "6001");
-  EXPECT_TRUE(management().portInUse());
-  EXPECT_TRUE(Logged("Sorry, the Manager Port selected is already being used, please try again"));
-  Operator("serverport", "6000");
-  EXPECT_TRUE(management().portInUse());
-  EXPECT_TRUE(Logged("Sorry, the Client Port selected is already being used, please try again"));
-  EXPECT_EQ(core->settings().clientPort, 6000) << "memory keeps the refused value";
-  EXPECT_EQ(Value("#General", "ServerPort"), "6000");
-  EXPECT_FALSE(Logged("Changed Server Port to 6000"));
-  EXPECT_TRUE(stored.empty());
+  StartManaged();
+  EXPECT_EQ(host.listening.count(ListenerKind::Client), 0u);
+  host.listenFailures.clear();
+  management().ApplySettingLine("serverport", "5124", "", "");
+  EXPECT_EQ(host.listening[ListenerKind::Client], 5124);
+  EXPECT_TRUE(Logged("Changed Server Port to 5124"));
+  host.listens.clear();
+  management().ApplySettingLine("serverport", "5124", "", "");
+  EXPECT_TRUE(host.listens.empty()) << "open now: nothing to retry";
 }
 
 TEST_F(ManagerTest, PortInUseShowsTheMessageBoxWithWindows) {

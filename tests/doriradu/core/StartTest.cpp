@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "doriradu/core/GeneralSettings.h"
 
 namespace tovalo::doriradu::testing {
 namespace {
@@ -17,13 +18,41 @@ TEST_F(DoriraduCoreTest, InitialUsersAreAddedWhenConfigHasNoUserYet) {
   WriteConfig("[#General]\r\nServerPort=5124");
   StartCore({{"ann", ""}, {"ben", "Benny"}});
   EXPECT_EQ(ReadUnscrambled(dir.File("config.tvl")),
-            "[#General]\r\nServerPort=5124\r\n"
+            "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
+            "WorkstationLimiting=False\r\n"
             "[ann]\r\n" + kDefaultSettingsLine + "\r\nAlias=ann\r\nAllowSMS=no\r\n"
             "[ben]\r\n" + kDefaultSettingsLine + "\r\nAlias=Benny\r\nAllowSMS=no");
   EXPECT_TRUE(Logged("(Doriradu) User ann alias ann added"));
   EXPECT_TRUE(Logged("(Doriradu) User ben alias Benny added"));
   const ConnectionId id = LogIn("BEN", "PC1");
   EXPECT_EQ(Received(id, "accepted")[0].field(2), "Benny") << "the directory knows them at once";
+}
+
+// The first start says once which defaults it took and writes them, so the file shows what
+// the Doriradu does; a value the operator wrote wrong stays, and goes on being noted.
+TEST_F(DoriraduCoreTest, FirstStartWritesTheGeneralDefaultsItUsed) {
+  WriteConfig("[#General]\r\nPassword=secret\r\nBeep=maybe\r\nServerManagerPort=\r\n"
+              "[alice]\r\nAlias=Alice");
+  StartCore();
+  const char* const kNotes[] = {
+      "No valid \"ServerPort\" in #General of config.tvl: using 5124",
+      "No valid \"ServerManagerPort\" in #General of config.tvl: using 5127",
+      "No valid \"Beep\" in #General of config.tvl: using True",
+      "No valid \"WorkstationLimiting\" in #General of config.tvl: using False",
+  };
+  for (const char* note : kNotes) EXPECT_TRUE(Logged(note)) << note;
+  const std::string config = ReadUnscrambled(dir.File("config.tvl"));
+  for (const char* line : {"ServerPort=5124\r\n", "ServerManagerPort=5127\r\n", "Beep=maybe\r\n",
+                           "WorkstationLimiting=False\r\n"})
+    EXPECT_NE(config.find(line), std::string::npos) << line;
+
+  core->Stop();
+  core.reset();
+  logged.clear();
+  StartCore();
+  EXPECT_TRUE(Logged(kNotes[2])) << "the operator's wrong value is still noted";
+  for (const char* note : {kNotes[0], kNotes[1], kNotes[3]}) EXPECT_FALSE(Logged(note)) << note;
+  EXPECT_EQ(core->settings().clientPort, 5124);
 }
 
 TEST_F(DoriraduCoreTest, InitialUserThatCannotBeAUserIsLoggedAndSkipped) {

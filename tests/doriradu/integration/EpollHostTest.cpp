@@ -302,6 +302,22 @@ TEST_F(EpollHostTest, ListenMovesTheListenerAndExplainsAFailure) {
   EXPECT_NE(reason.find("10048"), std::string::npos) << reason;
 }
 
+// A move to a port that cannot be had leaves the listener where it was.
+TEST_F(EpollHostTest, ListenToAPortInUseKeepsTheOldListener) {
+  EpollHost other;
+  const quint16 busy = FreePort();
+  std::string reason;
+  ASSERT_TRUE(other.Listen(ListenerKind::Client, busy, reason)) << reason;
+  EXPECT_FALSE(host_.Listen(ListenerKind::Client, busy, reason));
+  EXPECT_NE(reason.find("10048"), std::string::npos) << reason;
+  EXPECT_EQ(host_.listeningPort(ListenerKind::Client), port_);
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  QByteArray greeting;
+  EXPECT_TRUE(Receive(client, greeting, 5));
+  EXPECT_EQ(greeting, "hello");
+}
+
 // Every event of a pass runs between the pass hooks, so what the core logs there can be
 // written once at the end; continuations scheduled from outside a pass (a worker's answer)
 // still run, and after the events that were already waiting.

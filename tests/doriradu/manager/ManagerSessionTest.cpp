@@ -1,7 +1,11 @@
 // A Manager session against the real server: the password set from the command line, the
 // login, an upload that clients feel at once, a disconnection, and one Manager at a time.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 
 #include "DataFolder.h"
 #include "DoriraduProcess.h"
+#include "FreePort.h"
 #include "RawClient.h"
 #include "common/ini/IniTab.h"
 #include "common/wire/ManagerMessages.h"
@@ -114,6 +119,62 @@ TEST_F(ManagerSessionTest, LoginUploadAndDisconnectTakeEffectForClients) {
   EXPECT_EQ(folder_.ReadUsers(),
             (std::vector<std::pair<std::string, std::string>>{{"demo1", "Alice"},
                                                               {"demo3", "Carol"}}));
+}
+
+// A port held by another program: the server keeps listening where it was, config.tvl
+// keeps the old port, and the same upload once the port is free moves the listener.
+TEST_F(ManagerSessionTest, ClientPortInUseKeepsTheServerReachableAndIsTriedAgainLater) {
+  RawClient manager;
+  const auto accepted = Login(manager, kPassword);
+  ASSERT_TRUE(accepted.has_value());
+  ASSERT_EQ(accepted->command(), "accepted");
+  QTcpServer busy;
+  ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, FreePort()));
+  const quint16 busyNumber = busy.serverPort();
+  const std::string busyPort = std::to_string(busyNumber);
+  const std::string oldPort = std::to_string(folder_.clientPort());
+  wire::UploadSettings settings;
+  settings.clientPort = busyPort;
+  const std::string upload = wire::BuildUploadRecord(wire::BuildUploadBody({}, settings));
+
+  manager.Send(upload);
+  ASSERT_TRUE(server_.WaitForLine(
+      "Sorry, the Client Port selected is already being used, please try again"));
+  RawClient client;
+  ASSERT_TRUE(client.Connect(folder_.clientPort()));
+  const auto identify = client.NextRecord();
+  ASSERT_TRUE(identify.has_value()) << "the old listener still serves";
+  EXPECT_EQ(identify->command(), "identify");
+  EXPECT_NE(ReadConfigText(folder_).find("ServerPort=" + oldPort), std::string::npos);
+  EXPECT_FALSE(server_.FindLine(QString::fromStdString("Changed Server Port to " + busyPort)));
+
+  busy.close();
+  manager.Send(upload);  // the same port again
+  ASSERT_TRUE(server_.WaitForLine(QString::fromStdString("Changed Server Port to " + busyPort)));
+  RawClient moved;
+  ASSERT_TRUE(moved.Connect(busyNumber));
+  const auto again = moved.NextRecord();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->command(), "identify");
+  EXPECT_NE(ReadConfigText(folder_).find("ServerPort=" + busyPort), std::string::npos);
+}
+
+// Passwords from connections that leave 20 ms later are not checked once gone, so the
+// administrator who comes after them is answered at once.
+TEST_F(ManagerSessionTest, AfterAFloodOfPasswordsFromConnectionsThatLeftTheAdminIsSoonIn) {
+  for (int i = 0; i < 100; ++i) {
+    RawClient flood;
+    ASSERT_TRUE(flood.Connect(folder_.managerPort()));
+    flood.Send(wire::BuildPassword(kPassword, build::kLoginPhrase, "FLOOD"));
+    QThread::msleep(20);
+  }
+  QElapsedTimer waited;
+  waited.start();
+  RawClient admin;
+  const auto answer = Login(admin, kPassword);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->command(), "accepted");
+  EXPECT_LT(waited.elapsed(), 5000);
 }
 
 TEST_F(ManagerSessionTest, SecondManagerIsClosedWhileTheFirstIsLoggedIn) {

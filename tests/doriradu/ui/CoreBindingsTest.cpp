@@ -48,6 +48,9 @@ TEST_F(CoreBindingsTest, QueuedListShowsWhatRoutingQueuesAndDeletesThroughTheCor
   EXPECT_EQ(list->index(0, 0).data().toString(), "2024/01/02 09:00:00");
   EXPECT_EQ(list->index(0, 1).data().toString(), "carol");
   EXPECT_EQ(list->index(0, 2).data().toString(), "Alice");
+  for (int column = 0; column < 3; ++column)  // the Time column cuts the time off
+    EXPECT_EQ(list->index(0, column).data(Qt::ToolTipRole).toString(), "2024/01/02 09:00:00");
+  EXPECT_FALSE(window.mobileView()->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
   EXPECT_EQ(queued.DoubleClickText(0),
             "Message sent at 2024/01/02 09:00:00 from Alice to carol:\r\n\r\nHi");
   ASSERT_EQ(window.mobileView()->model()->rowCount(), 1);

@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"Same", "s3cret pass", "s3cret pass", true, ""},
         PasswordCase{"Different", "s3cret", "s3cre7", false,
                      "The two passwords are not the same. Please type them again."},
-        PasswordCase{"Empty", "", "", false, "The password cannot be empty."}),
+        PasswordCase{"Empty", "", "", false, "The password cannot be empty."},
+        PasswordCase{"OutsideTheCodePage", "pa\u00df\u2713", "pa\u00df\u2713", false,
+                     "Tovalo2 cannot carry \"\u2713\". Please type the text again without it."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ManagerPasswordDialogTest, SkipClosesWithoutAPassword) {

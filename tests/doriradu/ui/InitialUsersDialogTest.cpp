@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SameAliasTwice", {"B", nullptr, "A", "b"},
                     "You cannot use the same Alias twice.", 2, true},
         RefusalCase{"NameCannotBeCarried", {"A", "Sales, North", "", nullptr},
-                    "The Alias of User 1 \"Sales, North\" cannot be used: ", 1, true}),
+                    "The Alias of User 1 \"Sales, North\" cannot be used: ", 1, true},
+        RefusalCase{"OutsideTheCodePage", {"ann", nullptr, "b\u00f8b\u2713", nullptr},
+                    "Tovalo2 cannot carry \"\u2713\". Please type the text again without it.", 2,
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AcceptCase {

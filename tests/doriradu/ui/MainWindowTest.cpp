@@ -190,6 +190,39 @@ TEST_F(MainWindowTest, PopupAndSendMessageAskFirstAndSendOnlyWhenNotCancelled) {
   }
 }
 
+// What Windows-1252 cannot carry would reach the users as "?": refused, nothing sent.
+TEST_F(MainWindowTest, TypedTextWindows1252CannotCarryIsRefusedWithAMessage) {
+  const ConnectionId alice = LogIn("alice", "PC1");
+  Select({alice});
+  answer = QString::fromUtf8("Caf\u00e9 \u20ac5 \u2713 and \u2713\u4e2d");
+  Click("Send Message");
+  Click("Pop-up message");
+  host.AdvanceSeconds(1);
+  EXPECT_TRUE(Received(alice, "message").empty());
+  EXPECT_TRUE(Received(alice, "popupmessage").empty());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], QString::fromUtf8("Tovalo2 cannot carry \"\u2713\", \"\u4e2d\". Please "
+                                        "type the text again without them."));
+
+  answer = QString::fromUtf8("Caf\u00e9 \u20ac5");  // all of it in the code page
+  Click("Send Message");
+  host.AdvanceSeconds(1);
+  ASSERT_EQ(Received(alice, "message").size(), 1u);
+  EXPECT_EQ(Received(alice, "message")[0].field(2), "Caf\xE9 \x80" "5");
+}
+
+TEST_F(MainWindowTest, ColumnTitlesAndMenuTextsAreTheCoreModels) {
+  for (std::size_t i = 0; i < ConnectionTable::kColumns.size(); ++i)
+    EXPECT_EQ(table()->model()->headerData(static_cast<int>(i), Qt::Horizontal).toString(),
+              QString::fromLatin1(ConnectionTable::kColumns[i].title.data(),
+                                  static_cast<qsizetype>(ConnectionTable::kColumns[i].title.size())));
+  QAbstractItemModel* queuedList = window->queuedView()->model();
+  ASSERT_EQ(queuedList->columnCount(), 3);
+  EXPECT_EQ(queuedList->headerData(0, Qt::Horizontal).toString(), "Time");
+  EXPECT_EQ(window->mobileView()->model()->headerData(1, Qt::Horizontal).toString(), "From");
+  EXPECT_EQ(window->deleteQueuedAction()->text(), "&Delete message");
+}
+
 TEST_F(MainWindowTest, EventListKeepsNinetyNineLinesAndTheStatusBarTheLatest) {
   QAbstractItemModel* lines = window->eventList()->model();
   ASSERT_EQ(lines->rowCount(), 6) << "the heading lines";
