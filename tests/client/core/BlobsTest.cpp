@@ -61,3 +61,54 @@ TEST(MessagesBlobTest, SeparatorsInTextsAreReplaced) {
 
 }  // namespace
 }  // namespace tovalo::client
+
+#include <filesystem>
+#include <fstream>
+
+#include "client/core/Appearance.h"
+
+namespace tovalo::client {
+namespace {
+
+std::string WriteSkin(const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tovalo-skin-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+TEST(AppearanceTest, MissingFileGivesDefaults) {
+  const Appearance a = LoadAppearance("/nonexistent/interface.ini");
+  EXPECT_EQ(a.back, (Rgb{255, 255, 255}));
+  EXPECT_EQ(a.logoCharacter, "\xB0");
+  EXPECT_EQ(a.logoFont, "Courier New");
+  EXPECT_EQ(a.logoSize, 95);
+  EXPECT_EQ(a.logoRedMin, 200);
+  EXPECT_EQ(a.logoBlueMax, 255);
+  EXPECT_EQ(a.fontName, "Arial");
+  EXPECT_EQ(a.status, (Rgb{191, 191, 255}));
+  EXPECT_EQ(a.statusLogo, (Rgb{255, 255, 255}));
+  EXPECT_EQ(a.statusText, (Rgb{0, 0, 0}));
+}
+
+TEST(AppearanceTest, KeysReadEmptyAndBadValuesFallBack) {
+  const std::string path = WriteSkin(
+      "[Background]\nBackRed=10\nBackGreen=\nBackBlue=abc\nLogoCharacter=*\nLogoSize=40\n"
+      "LogoRedMax=220\nLogoRedMin=220\n[Text]\nFontName=Liberation Serif\nFontRed=300\n"
+      "[Miscellaneous]\nStatusRed=1\nStatusTextBlue=-5\n");
+  const Appearance a = LoadAppearance(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(a.back, (Rgb{10, 255, 255}));
+  EXPECT_EQ(a.logoCharacter, "*");
+  EXPECT_EQ(a.logoSize, 40);
+  EXPECT_EQ(a.logoRedMax, 220);
+  EXPECT_EQ(a.logoRedMin, 220);
+  EXPECT_EQ(a.fontName, "Liberation Serif");
+  EXPECT_EQ(a.font.red, 255);  // kept within a colour part
+  EXPECT_EQ(a.status, (Rgb{1, 191, 255}));
+  EXPECT_EQ(a.statusText.blue, 0);
+}
+
+}  // namespace
+}  // namespace tovalo::client

@@ -154,10 +154,12 @@ TEST_F(RecordsTest, OverlongRecordSkippedWithStatusAndReadingGoesOn) {
 
 TEST_F(RecordsTest, RecordJustUnderTheLimitTaken) {
   LogIn();
+  // Long names, so the list is near the limit without a million entries.
+  const std::string padding(1000, 'n');
   std::string names;
-  while (names.size() + 40 < kMaxRecordBytes) names += "user" + std::to_string(names.size()) + '\xdf';
+  while (names.size() + 1100 < kMaxRecordBytes) names += padding + std::to_string(names.size()) + '\xdf';
   Bytes(Rec("userlist", "", names, ""));
-  EXPECT_GT(core->userList().size(), 100000u);
+  EXPECT_GT(core->userList().size(), 16000u);
 }
 
 }  // namespace
