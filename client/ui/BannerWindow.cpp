@@ -10,7 +10,7 @@ namespace tovalo::client::ui {
 
 BannerWindow::BannerWindow()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint) {
   setObjectName("frmMessage");
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAutoFillBackground(true);
