@@ -1,6 +1,7 @@
 // tovalo2 [-nosplash] [-log] [-logshow] [-logreg] [-hide] [-inkeep] [--help] [--version]
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
                  kProgramName);
     return 1;
   }
+  // A closed standard output (a parent that went away) must not end the client.
+  std::signal(SIGPIPE, SIG_IGN);
   QApplication application(argc, argv);
   application.setApplicationName("Tovalo2");
   application.setApplicationVersion("2.1.1");

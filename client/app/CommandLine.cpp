@@ -25,6 +25,7 @@ std::optional<int> AnswerInformationSwitches(const std::vector<std::string>& arg
           "  -logreg    with -log: ask for the login name when none is saved\n"
           "  -hide      keep the main window hidden after login (tray icon only)\n"
           "  -inkeep    keep the inbox at the Doriradu too\n"
+          "  --verbose  one line on standard output per record handled\n"
           "The Doriradu's address and port are read from the settings store\n"
           "($XDG_CONFIG_HOME/Tovalo2/Tovalo2.conf, section [Server]).\n",
           kProgramName);

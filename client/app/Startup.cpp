@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 #include "client/app/Reviver.h"
@@ -153,6 +154,12 @@ int RunClient(QApplication& application, const QStringList& arguments) {
   hooks.exitProgram = [&application] {
     QTimer::singleShot(0, &application, [&application] { application.exit(0); });
   };
+  if (arguments.contains("--verbose")) {
+    hooks.trace = [](const QString& line) {
+      std::fprintf(stdout, "%s\n", qPrintable(line));
+      std::fflush(stdout);
+    };
+  }
   const QString lockFile = instance.LockFilePath(InstanceFolder(store));
   hooks.startReviver = [programFolder, lockFile, arguments] {
     StartReviver(programFolder, lockFile, QCoreApplication::applicationFilePath(), arguments);

@@ -174,6 +174,14 @@ void ClientCore::OnBytes(std::string_view bytes) {
 void ClientCore::HandleRecord(const wire::RecordView& record) {
   // A record with fewer than the four fields every record has is not one of ours.
   if (exiting_ || !record.wellFormed()) return;
+  HandleCommand(record);
+  std::string command(record.field(0));
+  for (char& c : command)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  events_->OnRecordHandled(command);
+}
+
+void ClientCore::HandleCommand(const wire::RecordView& record) {
   const std::string_view f1 = record.field(1);
   if (record.isCommand(wire::kIdentify)) {
     SendRecord(wire::kIam, state_.loginName, state_.workstationName, "");

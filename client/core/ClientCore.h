@@ -99,6 +99,7 @@ class ClientCore {
     std::string sender, text, dateTime;
   };
 
+  void HandleCommand(const wire::RecordView& record);
   void OnKeepAliveTick();
   void LostConnection();
   void PlanRetry();

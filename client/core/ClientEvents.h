@@ -34,6 +34,8 @@ class ClientEvents {
   virtual void OnInboxEntryAdded(std::size_t) {}  // the new entry becomes the selected one
   virtual void OnBannerAdded(const std::string&) {}
   virtual void OnBannerOptionsChanged() {}
+  // A record of the Doriradu was handled (its command word, lower-cased).
+  virtual void OnRecordHandled(const std::string&) {}
 };
 
 }  // namespace tovalo::client

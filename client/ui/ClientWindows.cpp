@@ -38,6 +38,7 @@ void ClientWindows::OnNotice(const Notice& notice) {
 }
 
 void ClientWindows::OnExit() {
+  if (hooks_.trace) hooks_.trace("exit");
   if (connect_) connect_->done(0);
   main_->AllowClose();
   main_->close();
@@ -50,6 +51,7 @@ void ClientWindows::OnReload() {
 }
 
 void ClientWindows::OnReconnectDialog(bool open) {
+  if (hooks_.trace) hooks_.trace(open ? "reconnect dialog open" : "reconnect dialog closed");
   if (!open) {
     if (connect_) connect_->done(0);
     return;
@@ -124,7 +126,10 @@ void ClientWindows::OnMessagesChanged() {
   });
 }
 
-void ClientWindows::OnInboxEntryAdded(std::size_t) {}  // selected when the inbox is drawn
+// Selected when the inbox is drawn.
+void ClientWindows::OnInboxEntryAdded(std::size_t index) {
+  if (hooks_.trace) hooks_.trace(QString("inbox entry %1").arg(index + 1));
+}
 
 void ClientWindows::OnBannerAdded(const std::string& text) {
   banner_->AddBanner(text::FromWire(text));
@@ -133,6 +138,20 @@ void ClientWindows::OnBannerAdded(const std::string& text) {
 void ClientWindows::OnBannerOptionsChanged() {
   const BannerOptions& o = core_.state().banner;
   banner_->ApplyOptions(ToColor(o.backColour), ToColor(o.textColour), o.speed);
+}
+
+}  // namespace tovalo::client::ui
+
+namespace tovalo::client::ui {
+
+void ClientWindows::OnRecordHandled(const std::string& command) {
+  if (!hooks_.trace) return;
+  QString line = "record " + QString::fromStdString(command);
+  if (command == "userlist")
+    line += QString(" full=%1 personal=%2").arg(core_.fullList().size()).arg(core_.personalList().size());
+  if (command == "message" || command == "accepted")
+    line += QString(" inbox=%1 queued=%2").arg(core_.inbox().size()).arg(core_.queued().size());
+  hooks_.trace(line);
 }
 
 }  // namespace tovalo::client::ui

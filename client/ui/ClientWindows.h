@@ -32,6 +32,7 @@ class ClientWindows : public QObject, public ClientEvents {
     std::function<void()> exitProgram;   // after the closing sequence
     std::function<void()> startReviver;  // "reload"
     MessageBoxFn ask;                    // the message boxes (tests stand in)
+    std::function<void(const QString&)> trace;  // "--verbose": one line per event
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
   ~ClientWindows() override;
@@ -57,6 +58,7 @@ class ClientWindows : public QObject, public ClientEvents {
   void OnInboxEntryAdded(std::size_t index) override;
   void OnBannerAdded(const std::string& text) override;
   void OnBannerOptionsChanged() override;
+  void OnRecordHandled(const std::string& command) override;
 
   // The Options dialog as frmConnect opens it (not in editing mode).
   void ShowOptions(bool editing);

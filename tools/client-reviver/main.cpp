@@ -74,7 +74,14 @@ int main(int argc, char* argv[]) {
     }
     QThread::msleep(kPollMs);
   }
-  if (!QProcess::startDetached(program, programArguments)) {
+  // The client's old standard output may be gone with it: the new one writes nowhere.
+  QProcess client;
+  client.setProgram(program);
+  client.setArguments(programArguments);
+  client.setStandardInputFile(QProcess::nullDevice());
+  client.setStandardOutputFile(QProcess::nullDevice());
+  client.setStandardErrorFile(QProcess::nullDevice());
+  if (!client.startDetached()) {
     std::fprintf(stderr, "client-reviver: cannot start %s\n", qPrintable(program));
     return 1;
   }
