@@ -232,6 +232,12 @@ void ClientCore::ShowStatus(std::string text) {
   if (status_.Show(std::move(text), false, now)) host_.StartStatusText(now.text, now.statusColour);
 }
 
+void ClientCore::Pause(std::chrono::milliseconds ms, std::function<void()> then) {
+  host_.Schedule(ms, [this, then = std::move(then)] {
+    if (!exiting_) then();
+  });
+}
+
 void ClientCore::OnStatusLineFree() {
   StatusLine::Text next;
   if (status_.Finished(next)) host_.StartStatusText(next.text, next.statusColour);
@@ -383,8 +389,8 @@ void ClientCore::PlayTonesThenDeliver(int step) {
     return;
   }
   host_.Tone(100 << step, kToneMs);
-  host_.Schedule(std::chrono::milliseconds(kToneMs + kToneGapMs),
-                 [this, step] { PlayTonesThenDeliver(step + 1); });
+  // The tone plays for its length, then the gap.
+  Pause(std::chrono::milliseconds(kToneMs + kToneGapMs), [this, step] { PlayTonesThenDeliver(step + 1); });
 }
 
 void ClientCore::DeliverWaiting() {

@@ -63,6 +63,8 @@ class ClientCore {
   void ShowStatus(std::string text);
   // The status line's animation has finished.
   void OnStatusLineFree();
+  // Waits on the host's monotonic clock, other events going on meanwhile, then runs then.
+  void Pause(std::chrono::milliseconds ms, std::function<void()> then);
 
   // The user's actions.
   void ConnectNow();  // the reconnect dialog's Connect
