@@ -367,7 +367,12 @@ void ClientCore::OnMessage(const wire::RecordView& record) {
                           std::string(record.field(3))};
   // Messages that come while the tones of an earlier one play wait their turn.
   if (beeping_ || !waitingMessages_.empty()) {
-    if (waitingMessages_.size() >= kMaxWaitingMessages) waitingMessages_.pop_front();
+    // A flood skips the tones of its oldest messages rather than losing any.
+    if (waitingMessages_.size() >= kMaxWaitingMessages) {
+      const IncomingMessage oldest = std::move(waitingMessages_.front());
+      waitingMessages_.pop_front();
+      Deliver(oldest);
+    }
     waitingMessages_.push_back(std::move(message));
     return;
   }

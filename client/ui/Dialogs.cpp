@@ -157,11 +157,26 @@ ConnectDialog::ConnectDialog(QWidget* parent) : QDialog(parent) {
   connect(connectButton, &QPushButton::clicked, this, &ConnectDialog::connectClicked);
   connect(options, &QPushButton::clicked, this, &ConnectDialog::optionsClicked);
   connect(exit, &QPushButton::clicked, this, &ConnectDialog::exitClicked);
+  countdown_.setInterval(1000);
+  connect(&countdown_, &QTimer::timeout, this, &ConnectDialog::ShowRemaining);
+  countdown_.start();
   CenterForm(*this);
 }
 
 void ConnectDialog::ShowNextTry(std::int64_t ms) {
-  if (ms < 0) {
+  tryPlanned_ = ms >= 0;
+  if (tryPlanned_) nextTryAt_.setRemainingTime(ms);
+  ShowRemaining();
+}
+
+// The countdown to the next automatic try, once a second.
+void ConnectDialog::ShowRemaining() {
+  if (!tryPlanned_) {
+    nextTry_->setText("Trying to connect...");
+    return;
+  }
+  const qint64 ms = nextTryAt_.remainingTime();
+  if (ms <= 0) {
     nextTry_->setText("Trying to connect...");
     return;
   }

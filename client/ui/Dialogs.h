@@ -1,7 +1,9 @@
 #pragma once
 // The dialogs of start-up and reconnection: frmLogin, frmOptions, frmConnect.
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -87,7 +89,12 @@ class ConnectDialog : public QDialog {
   void exitClicked();
 
  private:
+  void ShowRemaining();
+
   QLabel* nextTry_;
+  QDeadlineTimer nextTryAt_;
+  bool tryPlanned_ = false;
+  QTimer countdown_;
 };
 
 }  // namespace tovalo::client::ui

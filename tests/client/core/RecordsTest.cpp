@@ -164,3 +164,39 @@ TEST_F(RecordsTest, RecordJustUnderTheLimitTaken) {
 
 }  // namespace
 }  // namespace tovalo::client::testing
+
+namespace tovalo::client::testing {
+namespace {
+
+using LimitsTest = ClientCoreTest;
+
+TEST_F(LimitsTest, InboxAndBannersKeepTheNewestAtTheirBounds) {
+  LogIn("\x86" "1\x86" "2\x86" "False\x86" "100\x86");
+  std::string burst;
+  for (std::size_t i = 0; i < kMaxInboxEntries + 5; ++i)
+    burst += Rec("message", "Bob", "m" + std::to_string(i), "t");
+  Bytes(burst);
+  ASSERT_EQ(core->inbox().size(), kMaxInboxEntries);
+  EXPECT_EQ(core->inbox().front().text, "m5");
+  EXPECT_EQ(core->inbox().back().text, "m" + std::to_string(kMaxInboxEntries + 4));
+  ASSERT_EQ(core->banners().size(), kMaxBanners);
+  EXPECT_NE(core->banners().back().find("m" + std::to_string(kMaxInboxEntries + 4)), std::string::npos);
+  EXPECT_EQ(host.Sent("received").size(), kMaxInboxEntries + 5);  // every one is answered
+}
+
+TEST_F(LimitsTest, MessagesWaitingBehindTheTonesAreBounded) {
+  LogIn();
+  std::string burst;
+  for (std::size_t i = 0; i < kMaxWaitingMessages + 10; ++i)
+    burst += Rec("message", "Bob", "w" + std::to_string(i), "t");
+  Bytes(burst);
+  EXPECT_EQ(core->waitingMessages(), kMaxWaitingMessages);
+  EXPECT_EQ(core->inbox().size(), 10u);  // the oldest went in without their tones
+  EXPECT_EQ(core->inbox().front().text, "w0");
+  host.AdvanceSeconds(600);
+  ASSERT_EQ(core->inbox().size(), kMaxWaitingMessages + 10);  // none lost, in order
+  EXPECT_EQ(core->inbox().back().text, "w" + std::to_string(kMaxWaitingMessages + 9));
+}
+
+}  // namespace
+}  // namespace tovalo::client::testing
