@@ -5,6 +5,7 @@
 #include "client/core/ClientCore.h"
 #include "common/platform/SocketErrors.h"
 #include "common/platform/Tone.h"
+#include "common/text/UiText.h"
 
 namespace tovalo::client {
 
@@ -51,7 +52,7 @@ void SocketHost::Connect(const std::string& host, std::uint16_t port) {
     if (core_) core_->OnPeerClosed();
   });
   connect(socket_, &QTcpSocket::errorOccurred, this, &SocketHost::OnError);
-  socket_->connectToHost(QString::fromStdString(host), port);
+  socket_->connectToHost(text::FromWire(host), port);
 }
 
 void SocketHost::Close() {
