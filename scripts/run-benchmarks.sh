@@ -7,3 +7,8 @@ for b in "$build"/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_counters_tabular=true
 done
+# The client's memory at rest against the real Doriradu (needs port 5124 free).
+if [ -x "$build/bin/tovalo2" ] && [ -x "$build/bin/tovalo2-doriradu" ]; then
+  echo "== client-memory"
+  bash bench/client-memory.sh "$build" 1000 || echo "client-memory: skipped"
+fi

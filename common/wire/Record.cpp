@@ -175,6 +175,7 @@ RecordReader::RecordReader(const RecordReader& other)
     : buffer_(other.buffer_),
       maxUnterminated_(other.maxUnterminated_),
       overflowed_(other.overflowed_),
+      skipped_(other.skipped_),
       skipping_(other.skipping_),
       assembled_(other.assembled_) {}
 
@@ -182,6 +183,7 @@ RecordReader& RecordReader::operator=(const RecordReader& other) {
   buffer_ = other.buffer_;
   maxUnterminated_ = other.maxUnterminated_;
   overflowed_ = other.overflowed_;
+  skipped_ = other.skipped_;
   skipping_ = other.skipping_;
   assembled_ = other.assembled_;
   ++clears_;  // a Feed running on this reader must not go on with the old bytes
@@ -227,6 +229,7 @@ void RecordReader::Keep(std::string_view tail) {
   if (skipping_) return;
   if (OverLimit(buffer_.size() + tail.size())) {
     overflowed_ = true;
+    ++skipped_;
     Empty();
     skipping_ = true;
     return;
@@ -250,6 +253,7 @@ bool RecordReader::Next(std::string_view& bytes, RecordView& out) {
       bytes.remove_prefix(stop + 1);
       if (OverLimit(stop)) {
         overflowed_ = true;
+        ++skipped_;
         continue;
       }
       return true;
@@ -269,6 +273,7 @@ bool RecordReader::Next(std::string_view& bytes, RecordView& out) {
     if (OverLimit(buffer_.size() + head.size())) {
       // Too long even though its terminator came in the same read: dropped all the same.
       overflowed_ = true;
+      ++skipped_;
       Empty();
       continue;
     }

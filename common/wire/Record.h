@@ -81,6 +81,8 @@ class RecordReader {
   void FeedViews(std::string_view bytes, Sink&& sink);
 
   bool overflowed() const { return overflowed_; }
+  // How many records went over the limit and were dropped so far.
+  std::uint64_t skipped() const { return skipped_; }
   // Bytes waiting for a terminator.
   std::size_t buffered() const { return assembled_ ? 0 : buffer_.size(); }
   // Forgets the waiting bytes (a dropped connection).
@@ -108,6 +110,7 @@ class RecordReader {
   std::uint64_t clears_ = 0;    // lets a read stop when its sink clears the reader
   FeedWatch* watch_ = nullptr;  // the innermost running Feed; never copied
   bool overflowed_ = false;
+  std::uint64_t skipped_ = 0;
   bool skipping_ = false;   // inside a record that went over the limit
   bool assembled_ = false;  // buffer_ holds the record just handed out
 };

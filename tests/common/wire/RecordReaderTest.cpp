@@ -239,6 +239,22 @@ TEST_F(RecordReaderLimit, TailPastTheLimitIsDroppedAndTheRestOfItSkipped) {
   EXPECT_TRUE(reader.overflowed());  // stays set for the owner to act on
 }
 
+TEST_F(RecordReaderLimit, EveryDroppedRecordIsCountedOnce) {
+  EXPECT_EQ(reader.skipped(), 0u);
+  // Over the limit across reads, within one read, and while a tail is buffered.
+  reader.Feed(std::string(kLimit, 'a'));
+  reader.Feed(std::string(kLimit, 'a'));
+  reader.Feed(std::string(kLimit, 'a') + kEnd);
+  EXPECT_EQ(reader.skipped(), 1u);
+  reader.Feed(std::string(kLimit + 1, 'x') + kEnd + std::string(kLimit + 5, 'y') + kEnd);
+  EXPECT_EQ(reader.skipped(), 3u);
+  reader.Feed("ab");
+  reader.Feed(std::string(kLimit, 'z') + kEnd);
+  EXPECT_EQ(reader.skipped(), 4u);
+  ASSERT_EQ(reader.Feed(Rec({"fine", "", "", ""})).size(), 1u);
+  EXPECT_EQ(reader.skipped(), 4u);
+}
+
 TEST_F(RecordReaderLimit, OversizedRecordInOneReadIsDroppedToo) {
   const std::vector<Record> records = reader.Feed(
       Rec({"ok", "", "", ""}) + std::string(kLimit + 1, 'x') + kEnd + Rec({"after", "", "", ""}));

@@ -1,0 +1,5 @@
+# The client: from "accepted" to the lists drawn (offscreen). Its memory at rest is measured
+# by bench/client-memory.sh against the real Doriradu.
+add_executable(bench_client_lists ${CMAKE_CURRENT_LIST_DIR}/ClientListsBench.cpp)
+target_link_libraries(bench_client_lists PRIVATE tovalo_client_ui tovalo_wire benchmark::benchmark)
+set_target_properties(bench_client_lists PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

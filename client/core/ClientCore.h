@@ -1,0 +1,147 @@
+#pragma once
+// The client's behaviour: socket events and records in, actions out through ClientHost,
+// changes announced through ClientEvents. Plain C++ over common/; never touches a socket,
+// a timer, a window or the clock itself.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/core/ClientEvents.h"
+#include "client/core/ClientHost.h"
+#include "client/core/ClientState.h"
+#include "client/core/MessageList.h"
+#include "client/core/RecipientList.h"
+#include "client/core/RetryPlan.h"
+#include "client/core/StatusLine.h"
+#include "common/wire/Record.h"
+
+namespace tovalo::client {
+
+// Limits of what the Doriradu can make the client hold.
+inline constexpr std::size_t kMaxRecordBytes = 16u * 1024u * 1024u;  // a "userlist" of a large directory
+inline constexpr std::size_t kMaxInboxEntries = 10'000;
+inline constexpr std::size_t kMaxBanners = 500;
+inline constexpr std::size_t kMaxWaitingMessages = 1'000;  // behind the beeps
+inline constexpr std::size_t kMaxBlobBytes = 512u * 1024u;  // what the Doriradu stores
+
+// The keep-alive: Timer5 ticks every 10 s and counts seconds; at 500 "stillhere" goes out.
+inline constexpr std::chrono::milliseconds kKeepAliveTick{10'000};
+inline constexpr int kKeepAliveSeconds = 500;
+
+// The three rising tones of an incoming message.
+inline constexpr int kToneMs = 50;
+inline constexpr int kToneGapMs = 30;
+
+class ClientCore {
+ public:
+  // random: numbers in [0, 1) for the spread of the retry delays; empty: a seeded generator.
+  ClientCore(ClientHost& host, ClientConfig config, std::function<double()> random = {});
+  ~ClientCore();
+  ClientCore(const ClientCore&) = delete;
+  ClientCore& operator=(const ClientCore&) = delete;
+
+  void setEvents(ClientEvents* events) { events_ = events ? events : &noEvents_; }
+
+  // Starts Timer5 and the first connection.
+  void Start();
+
+  // Socket events (the adapter reports no close the core asked for itself).
+  void OnConnected();
+  void OnPeerClosed();
+  void OnSocketError(int errorNumber);
+  void OnBytes(std::string_view bytes);
+  void HandleRecord(const wire::RecordView& record);
+
+  // Sends the record when the socket is connected; otherwise shows the warning. The fields
+  // have the framing bytes replaced.
+  bool SendRecord(std::string_view command, std::string_view field1 = {},
+                  std::string_view field2 = {}, std::string_view field3 = {});
+  // Queues a text for the status line.
+  void ShowStatus(std::string text);
+  // The status line's animation has finished.
+  void OnStatusLineFree();
+  // Waits on the host's monotonic clock, other events going on meanwhile, then runs then.
+  void Pause(std::chrono::milliseconds ms, std::function<void()> then);
+
+  // The user's actions.
+  void ConnectNow();  // the reconnect dialog's Connect
+  void ExitClient();  // the closing sequence, then OnExit
+  // The Options dialog's new address (taken by the next connection).
+  void SetServer(std::string name, std::uint16_t port);
+  // The Options dialog's OK outside editing mode: a socket in its error state is closed.
+  void CloseIfInError();
+  // A queued entry (Send Later); SaveMessages is the caller's.
+  void AddQueued(MessageEntry entry);
+  // Sends the queued list (and with "-inkeep" the inbox) to the Doriradu.
+  void SaveMessages();
+  // Sends the personal list and the banner options to the Doriradu.
+  void SaveSettings();
+
+  // State for the windows.
+  const ClientState& state() const { return state_; }
+  const ClientConfig& config() const { return config_; }
+  const RecipientList& userList() const { return userList_; }
+  const RecipientList& fullList() const { return fullList_; }
+  const RecipientList& personalList() const { return personalList_; }
+  const std::vector<MessageEntry>& inbox() const { return inbox_; }
+  const std::vector<MessageEntry>& queued() const { return queued_; }
+  const std::deque<std::string>& banners() const { return banners_; }
+  const StatusLine& statusLine() const { return status_; }
+  std::string caption() const;
+  bool reconnectDialogOpen() const { return reconnectOpen_; }
+  bool exiting() const { return exiting_; }
+  int keepAliveSeconds() const { return keepAliveSeconds_; }
+  std::size_t waitingMessages() const { return waitingMessages_.size(); }
+
+ private:
+  struct IncomingMessage {
+    std::string sender, text, dateTime;
+  };
+
+  void HandleCommand(const wire::RecordView& record);
+  void OnKeepAliveTick();
+  void LostConnection();
+  void PlanRetry();
+  void RetryNow();
+  void CancelRetry();
+  void CloseReconnectDialog();
+
+  void OnAccepted(const wire::RecordView& record);
+  void RestoreMessages(std::string_view blob);
+  void RestorePersonal(const std::vector<std::string>& names);
+  void OnUserList(const wire::RecordView& record);
+  void OnMessage(const wire::RecordView& record);
+  void PlayTonesThenDeliver(int step);
+  void Deliver(const IncomingMessage& message);
+  void DeliverWaiting();
+  void AddBanner(std::string text);
+
+  ClientHost& host_;
+  ClientConfig config_;
+  ClientEvents noEvents_;
+  ClientEvents* events_ = &noEvents_;
+  ClientState state_;
+  wire::RecordReader reader_{kMaxRecordBytes};
+  std::uint64_t skippedSeen_ = 0;
+
+  RecipientList userList_, fullList_, personalList_;
+  std::vector<MessageEntry> inbox_, queued_;
+  std::deque<std::string> banners_;
+  StatusLine status_;
+
+  int keepAliveSeconds_ = 0;
+  TimerHandle keepAliveTimer_ = 0;
+
+  bool reconnectOpen_ = false;
+  TimerHandle retryTimer_ = 0;
+  RetryPlan retries_;
+
+  bool beeping_ = false;
+  std::deque<IncomingMessage> waitingMessages_;
+  bool exiting_ = false;
+};
+
+}  // namespace tovalo::client

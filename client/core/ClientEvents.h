@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tovalo::client {
+
+// A message box the core wants shown (the windows show it when the current event is done).
+struct Notice {
+  std::string text;
+  std::string caption;
+  bool icon = false;
+  bool exitAfter = false;  // ExitClient once the user has answered
+};
+
+// What the windows hear from the core. Every call is made after the state it announces
+// has changed; the windows read the state from the core.
+class ClientEvents {
+ public:
+  virtual ~ClientEvents() = default;
+  virtual void OnNotice(const Notice&) {}
+  // The program ends: the closing sequence has run (the lists were saved).
+  virtual void OnExit() {}
+  // Start the reviver, then end (OnExit follows).
+  virtual void OnReload() {}
+  // The reconnect dialog opens (true) or closes (false).
+  virtual void OnReconnectDialog(bool) {}
+  // The next automatic try is due after this many milliseconds (-1: none planned).
+  virtual void OnRetryPlanned(std::int64_t) {}
+  virtual void OnCaptionChanged(const std::string&) {}
+  virtual void OnShowMainWindow() {}
+  virtual void OnShowPersonalList() {}
+  virtual void OnPeopleChanged() {}    // user, full and personal lists
+  virtual void OnMessagesChanged() {}  // inbox and queued list
+  virtual void OnInboxEntryAdded(std::size_t) {}  // the new entry becomes the selected one
+  virtual void OnBannerAdded(const std::string&) {}
+  virtual void OnBannerOptionsChanged() {}
+  // A record of the Doriradu was handled (its command word, lower-cased).
+  virtual void OnRecordHandled(const std::string&) {}
+};
+
+}  // namespace tovalo::client

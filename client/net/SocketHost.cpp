@@ -1,0 +1,138 @@
+#include "client/net/SocketHost.h"
+
+#include <QTimer>
+
+#include "client/core/ClientCore.h"
+#include "common/platform/SocketErrors.h"
+#include "common/platform/Tone.h"
+#include "common/text/UiText.h"
+
+namespace tovalo::client {
+
+SocketState SocketStateOf(QAbstractSocket::SocketState state, bool errored) {
+  switch (state) {
+    case QAbstractSocket::UnconnectedState: return errored ? SocketState::Error : SocketState::Closed;
+    case QAbstractSocket::HostLookupState: return SocketState::ResolvingHost;
+    case QAbstractSocket::ConnectingState: return SocketState::Connecting;
+    case QAbstractSocket::ConnectedState: return SocketState::Connected;
+    case QAbstractSocket::BoundState: return SocketState::Open;
+    case QAbstractSocket::ListeningState: return SocketState::Listening;
+    case QAbstractSocket::ClosingState: return SocketState::PeerClosing;
+  }
+  return SocketState::Error;
+}
+
+SocketHost::SocketHost(platform::Tone& tone, QObject* parent) : QObject(parent), tone_(tone) {
+  clock_.start();
+}
+
+SocketHost::~SocketHost() {
+  CancelAll();
+  DropSocket();
+}
+
+// The old socket goes without a word: no event of it reaches the core any more.
+void SocketHost::DropSocket() {
+  if (!socket_) return;
+  socket_->disconnect(this);
+  socket_->abort();
+  socket_->deleteLater();
+  socket_ = nullptr;
+}
+
+void SocketHost::Connect(const std::string& host, std::uint16_t port) {
+  DropSocket();
+  errored_ = false;
+  socket_ = new QTcpSocket(this);
+  connect(socket_, &QTcpSocket::connected, this, [this] {
+    if (core_) core_->OnConnected();
+  });
+  connect(socket_, &QTcpSocket::readyRead, this, &SocketHost::OnReadyRead);
+  connect(socket_, &QTcpSocket::disconnected, this, [this] {
+    if (core_) core_->OnPeerClosed();
+  });
+  connect(socket_, &QTcpSocket::errorOccurred, this, &SocketHost::OnError);
+  socket_->connectToHost(text::FromWire(host), port);
+}
+
+void SocketHost::Close() {
+  errored_ = false;
+  DropSocket();
+}
+
+void SocketHost::OnError(QAbstractSocket::SocketError error) {
+  errored_ = true;
+  // The peer's close comes as "disconnected" right after this.
+  if (error == QAbstractSocket::RemoteHostClosedError) return;
+  if (core_) core_->OnSocketError(platform::SocketErrorNumber(error));
+}
+
+void SocketHost::OnReadyRead() {
+  QTcpSocket* socket = socket_;
+  while (socket == socket_ && socket->bytesAvailable() > 0) {
+    const QByteArray bytes = socket->read(1 << 20);
+    if (core_) core_->OnBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  }
+}
+
+void SocketHost::Send(std::string_view bytes) {
+  if (!socket_) return;
+  socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+SocketState SocketHost::State() {
+  if (!socket_) return errored_ ? SocketState::Error : SocketState::Closed;
+  return SocketStateOf(socket_->state(), errored_);
+}
+
+TimerHandle SocketHost::Schedule(std::chrono::milliseconds delay, std::function<void()> fn) {
+  const TimerHandle handle = nextHandle_++;
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  timer->setTimerType(Qt::PreciseTimer);
+  connect(timer, &QTimer::timeout, this, [this, handle, fn = std::move(fn)] {
+    auto it = timers_.find(handle);
+    if (it == timers_.end()) return;
+    it->second->deleteLater();
+    timers_.erase(it);
+    fn();
+  });
+  timers_.emplace(handle, timer);
+  timer->start(static_cast<int>(delay.count()));
+  return handle;
+}
+
+void SocketHost::Cancel(TimerHandle handle) {
+  auto it = timers_.find(handle);
+  if (it == timers_.end()) return;
+  it->second->stop();
+  it->second->deleteLater();
+  timers_.erase(it);
+}
+
+void SocketHost::CancelAll() {
+  for (auto& [handle, timer] : timers_) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  timers_.clear();
+}
+
+std::int64_t SocketHost::MonotonicMs() { return clock_.elapsed(); }
+
+wire::LocalDateTime SocketHost::Now() { return wire::ToLocal(std::chrono::system_clock::now()); }
+
+void SocketHost::Tone(int frequency, int milliseconds) { tone_.Beep(frequency, milliseconds); }
+
+void SocketHost::StartStatusText(const std::string& text, bool statusColour) {
+  if (statusSink_) {
+    statusSink_(text, statusColour);
+  } else if (core_) {
+    // No status band: the line is free at once.
+    QTimer::singleShot(0, this, [this] {
+      if (core_) core_->OnStatusLineFree();
+    });
+  }
+}
+
+}  // namespace tovalo::client

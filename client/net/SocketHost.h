@@ -1,0 +1,68 @@
+#pragma once
+// The client's one connection and its clocks over Qt: a QTcpSocket, QTimers and a
+// monotonic clock, carrying out what the core asks and reporting the socket's events.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTcpSocket>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "client/core/ClientHost.h"
+
+class QTimer;
+
+namespace tovalo::platform {
+class Tone;
+}
+
+namespace tovalo::client {
+
+class ClientCore;
+
+// The socket-state number of the warning text for a Qt socket state; a socket whose last
+// event was an error and that has not been started again is in the error state.
+SocketState SocketStateOf(QAbstractSocket::SocketState state, bool errored);
+
+class SocketHost : public QObject, public ClientHost {
+  Q_OBJECT
+ public:
+  explicit SocketHost(platform::Tone& tone, QObject* parent = nullptr);
+  ~SocketHost() override;
+
+  // The core the events go to (set once, before Start).
+  void setCore(ClientCore* core) { core_ = core; }
+  // Where status texts go (the main window's status band).
+  void setStatusSink(std::function<void(const std::string&, bool)> sink) {
+    statusSink_ = std::move(sink);
+  }
+
+  void Connect(const std::string& host, std::uint16_t port) override;
+  void Close() override;
+  void Send(std::string_view bytes) override;
+  SocketState State() override;
+  TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
+  void Cancel(TimerHandle handle) override;
+  void CancelAll() override;
+  std::int64_t MonotonicMs() override;
+  wire::LocalDateTime Now() override;
+  void Tone(int frequency, int milliseconds) override;
+  void StartStatusText(const std::string& text, bool statusColour) override;
+
+ private:
+  void DropSocket();
+  void OnReadyRead();
+  void OnError(QAbstractSocket::SocketError error);
+
+  platform::Tone& tone_;
+  ClientCore* core_ = nullptr;
+  std::function<void(const std::string&, bool)> statusSink_;
+  QTcpSocket* socket_ = nullptr;
+  bool errored_ = false;
+  QElapsedTimer clock_;
+  std::map<TimerHandle, QTimer*> timers_;
+  TimerHandle nextHandle_ = 1;
+};
+
+}  // namespace tovalo::client

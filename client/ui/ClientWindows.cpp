@@ -1,0 +1,157 @@
+#include "client/ui/ClientWindows.h"
+
+#include <QTimer>
+
+#include "client/core/ClientCore.h"
+#include "client/ui/BannerWindow.h"
+#include "client/ui/Dialogs.h"
+#include "client/ui/Look.h"
+#include "client/ui/MainWindow.h"
+#include "client/ui/StatusBand.h"
+#include "common/text/UiText.h"
+
+namespace tovalo::client::ui {
+
+ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks)
+    : core_(core), store_(store), hooks_(std::move(hooks)) {
+  if (!hooks_.ask) hooks_.ask = RealMessageBox();
+  main_ = std::make_unique<MainWindow>(core_);
+  banner_ = std::make_unique<BannerWindow>();
+  main_->statusBand()->setFinished([this] { core_.OnStatusLineFree(); });
+}
+
+ClientWindows::~ClientWindows() {
+  if (connect_) delete connect_.data();
+}
+
+void ClientWindows::StartStatusText(const std::string& text, bool statusColour) {
+  const QColor colour = statusColour ? ToColor(CurrentAppearance().statusText) : QColor(Qt::black);
+  main_->statusBand()->Show(text::FromWire(text), colour);
+}
+
+void ClientWindows::OnNotice(const Notice& notice) {
+  QTimer::singleShot(0, this, [this, notice] {
+    hooks_.ask(MessageBoxRequest{text::FromWire(notice.text), false, text::FromWire(notice.caption),
+                                 notice.icon, false});
+    if (notice.exitAfter) core_.ExitClient();
+  });
+}
+
+void ClientWindows::OnExit() {
+  if (hooks_.trace) hooks_.trace("exit");
+  if (connect_) connect_->done(0);
+  main_->AllowClose();
+  main_->close();
+  banner_->close();
+  if (hooks_.exitProgram) hooks_.exitProgram();
+}
+
+void ClientWindows::OnReload() {
+  if (hooks_.startReviver) hooks_.startReviver();
+}
+
+void ClientWindows::OnReconnectDialog(bool open) {
+  if (hooks_.trace) hooks_.trace(open ? "reconnect dialog open" : "reconnect dialog closed");
+  if (!open) {
+    if (connect_) connect_->done(0);
+    return;
+  }
+  // Opened once the socket's event is over, modally.
+  QTimer::singleShot(0, this, [this] {
+    if (core_.reconnectDialogOpen() && !connect_) OpenReconnectDialog();
+  });
+}
+
+void ClientWindows::OpenReconnectDialog() {
+  auto* dialog = new ConnectDialog;
+  connect_ = dialog;
+  dialog->ShowNextTry(nextTryMs_);
+  connect(dialog, &ConnectDialog::connectClicked, this, [this] { core_.ConnectNow(); });
+  connect(dialog, &ConnectDialog::optionsClicked, this, [this] { ShowOptions(false); });
+  connect(dialog, &ConnectDialog::exitClicked, this, [this] {
+    if (connect_) connect_->done(0);
+    core_.ExitClient();
+  });
+  dialog->raise();
+  dialog->exec();
+  delete dialog;
+}
+
+void ClientWindows::OnRetryPlanned(std::int64_t ms) {
+  nextTryMs_ = ms;
+  if (connect_) connect_->ShowNextTry(ms);
+}
+
+void ClientWindows::ShowOptions(bool editing) {
+  OptionsDialog::Hooks hooks;
+  hooks.ask = hooks_.ask;
+  hooks.closeIfInError = [this] { core_.CloseIfInError(); };
+  hooks.apply = [this](const QString& name, std::uint16_t port) {
+    core_.SetServer(text::ToWire(name), port);
+  };
+  OptionsDialog dialog(store_, text::FromWire(core_.state().serverName), core_.state().serverPort,
+                       editing, std::move(hooks));
+  dialog.exec();
+}
+
+void ClientWindows::OnCaptionChanged(const std::string& caption) {
+  main_->setWindowTitle(text::FromWire(caption));
+  emit captionChanged(text::FromWire(caption));
+}
+
+void ClientWindows::OnShowMainWindow() {
+  main_->show();
+  main_->raise();
+}
+
+void ClientWindows::OnShowPersonalList() { main_->ShowPersonalList(); }
+
+// A burst of changes draws the lists once.
+void ClientWindows::OnPeopleChanged() {
+  if (peopleRenderPending_) return;
+  peopleRenderPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    peopleRenderPending_ = false;
+    main_->RenderPeople();
+  });
+}
+
+void ClientWindows::OnMessagesChanged() {
+  if (messagesRenderPending_) return;
+  messagesRenderPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    messagesRenderPending_ = false;
+    main_->RenderMessages();
+    if (!core_.inbox().empty()) main_->SelectInboxEntry(core_.inbox().size() - 1);
+  });
+}
+
+// Selected when the inbox is drawn.
+void ClientWindows::OnInboxEntryAdded(std::size_t index) {
+  if (hooks_.trace) hooks_.trace(QString("inbox entry %1").arg(index + 1));
+}
+
+void ClientWindows::OnBannerAdded(const std::string& text) {
+  banner_->AddBanner(text::FromWire(text));
+}
+
+void ClientWindows::OnBannerOptionsChanged() {
+  const BannerOptions& o = core_.state().banner;
+  banner_->ApplyOptions(ToColor(o.backColour), ToColor(o.textColour), o.speed);
+}
+
+}  // namespace tovalo::client::ui
+
+namespace tovalo::client::ui {
+
+void ClientWindows::OnRecordHandled(const std::string& command) {
+  if (!hooks_.trace) return;
+  QString line = "record " + QString::fromStdString(command);
+  if (command == "userlist")
+    line += QString(" full=%1 personal=%2").arg(core_.fullList().size()).arg(core_.personalList().size());
+  if (command == "message" || command == "accepted")
+    line += QString(" inbox=%1 queued=%2").arg(core_.inbox().size()).arg(core_.queued().size());
+  hooks_.trace(line);
+}
+
+}  // namespace tovalo::client::ui

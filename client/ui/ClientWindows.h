@@ -1,0 +1,85 @@
+#pragma once
+// The client's windows bound to its core: they render what the core announces and hand
+// the user's actions back. Dialogs that the core asks for open once the current event is
+// done, so a record is never handled inside another.
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "client/core/ClientEvents.h"
+#include "client/ui/MessageBox.h"
+
+namespace tovalo::platform {
+class SettingsStore;
+}
+
+namespace tovalo::client {
+class ClientCore;
+}
+
+namespace tovalo::client::ui {
+
+class BannerWindow;
+class ConnectDialog;
+class MainWindow;
+
+class ClientWindows : public QObject, public ClientEvents {
+  Q_OBJECT
+ public:
+  struct Hooks {
+    std::function<void()> exitProgram;   // after the closing sequence
+    std::function<void()> startReviver;  // "reload"
+    MessageBoxFn ask;                    // the message boxes (tests stand in)
+    std::function<void(const QString&)> trace;  // "--verbose": one line per event
+  };
+  ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
+  ~ClientWindows() override;
+
+  MainWindow& mainWindow() { return *main_; }
+  BannerWindow& bannerWindow() { return *banner_; }
+  ConnectDialog* connectDialog() const { return connect_; }
+
+  // The status band's animation, started by the host.
+  void StartStatusText(const std::string& text, bool statusColour);
+
+  // ClientEvents
+  void OnNotice(const Notice& notice) override;
+  void OnExit() override;
+  void OnReload() override;
+  void OnReconnectDialog(bool open) override;
+  void OnRetryPlanned(std::int64_t ms) override;
+  void OnCaptionChanged(const std::string& caption) override;
+  void OnShowMainWindow() override;
+  void OnShowPersonalList() override;
+  void OnPeopleChanged() override;
+  void OnMessagesChanged() override;
+  void OnInboxEntryAdded(std::size_t index) override;
+  void OnBannerAdded(const std::string& text) override;
+  void OnBannerOptionsChanged() override;
+  void OnRecordHandled(const std::string& command) override;
+
+  // The Options dialog as frmConnect opens it (not in editing mode).
+  void ShowOptions(bool editing);
+
+ signals:
+  // The tray tip follows the caption.
+  void captionChanged(const QString& caption);
+
+ private:
+  void OpenReconnectDialog();
+  void SchedulePeopleRender();
+
+  ClientCore& core_;
+  platform::SettingsStore& store_;
+  Hooks hooks_;
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<BannerWindow> banner_;
+  QPointer<ConnectDialog> connect_;
+  bool peopleRenderPending_ = false;
+  bool messagesRenderPending_ = false;
+  std::int64_t nextTryMs_ = -1;
+};
+
+}  // namespace tovalo::client::ui

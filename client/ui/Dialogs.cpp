@@ -1,0 +1,191 @@
+#include "client/ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "client/core/ServerAddress.h"
+#include "client/ui/Look.h"
+#include "common/platform/SettingsStore.h"
+
+namespace tovalo::client::ui {
+namespace {
+
+QLabel* Label(QWidget* parent, const QString& text, QRect place, const QString& name = {}) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(ArialFont(8.25));
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->setWordWrap(true);
+  label->setGeometry(place);
+  return label;
+}
+
+QPushButton* Button(QWidget* parent, const QString& text, const QString& name, QRect place) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setFont(ArialFont(8.25));
+  button->setGeometry(place);
+  return button;
+}
+
+void FixedDialog(QDialog& dialog, QSize size, bool topmost) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint;
+  if (topmost) flags |= Qt::WindowStaysOnTopHint;
+  dialog.setWindowFlags(flags);
+  dialog.setFixedSize(size);
+  dialog.setModal(true);
+}
+
+}  // namespace
+
+LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedName, QWidget* parent)
+    : QDialog(parent), store_(store) {
+  setObjectName("frmLogin");
+  setWindowTitle("Login to Tovalo2");
+  FixedDialog(*this, QSize(300, 130), true);
+  PaintLogoBackground(*this, 15, 50);
+  Label(this, "Enter Tovalo2 login name", QRect(12, 10, 276, 18));
+  nameBox_ = new QLineEdit(savedName, this);
+  nameBox_->setObjectName("txtLoginName");
+  nameBox_->setGeometry(12, 32, 276, 22);
+  saveBox_ = new QCheckBox("Save Login name for next time?", this);
+  saveBox_->setObjectName("chkSaveLogin");
+  saveBox_->setFont(ArialFont(8.25));
+  saveBox_->setChecked(true);
+  saveBox_->setGeometry(12, 62, 276, 20);
+  QPushButton* ok = Button(this, "OK", "cmdOK", QRect(112, 94, 75, 25));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &LoginDialog::Ok);
+  CenterForm(*this);
+  nameBox_->setFocus();
+}
+
+void LoginDialog::Ok() {
+  name_ = nameBox_->text();
+  confirmed_ = true;
+  if (saveBox_->isChecked())
+    store_.Write(platform::kClientSection, platform::kLoginNameKey, name_);
+  accept();
+}
+
+OptionsDialog::OptionsDialog(platform::SettingsStore& store, const QString& serverName,
+                             std::uint16_t port, bool editing, Hooks hooks, QWidget* parent)
+    : QDialog(parent), store_(store), serverName_(serverName), editing_(editing), hooks_(std::move(hooks)) {
+  setObjectName("frmOptions");
+  setWindowTitle("Tovalo2 Doriradu Options");
+  FixedDialog(*this, QSize(320, 170), false);
+  PaintLogoBackground(*this, 10, 0);
+  if (!hooks_.ask) hooks_.ask = RealMessageBox();
+  Label(this, "Doriradu name or IP address", QRect(12, 10, 296, 18));
+  nameBox_ = new QLineEdit(serverName, this);
+  nameBox_->setObjectName("txtServerName");
+  nameBox_->setGeometry(12, 30, 296, 22);
+  portLabel_ = Label(this, "Doriradu Port", QRect(12, 58, 140, 18), "lblPort");
+  portBox_ = new QLineEdit(QString::number(port), this);
+  portBox_->setObjectName("txtServerPort");
+  portBox_->setGeometry(160, 56, 80, 22);
+  // Digits and Backspace only; every other key is discarded.
+  portBox_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), portBox_));
+  portLabel_->hide();
+  portBox_->hide();
+  problem_ = Label(this, {}, QRect(12, 84, 296, 32), "lblProblem");
+  problem_->setStyleSheet("color: rgb(192, 0, 0);");
+  QPushButton* ok = Button(this, "OK", "cmdOK", QRect(70, 130, 75, 25));
+  QPushButton* cancel = Button(this, "Cancel", "cmdCancel", QRect(175, 130, 75, 25));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &OptionsDialog::Ok);
+  connect(cancel, &QPushButton::clicked, this, &OptionsDialog::reject);
+  CenterForm(*this);
+}
+
+void OptionsDialog::Ok() {
+  if (nameBox_->text() == "##port") {
+    nameBox_->setText(serverName_);
+    portLabel_->show();
+    portBox_->show();
+    return;
+  }
+  const std::optional<std::uint16_t> port = ParsePort(portBox_->text().toStdString());
+  if (!port) {
+    problem_->setText("The Doriradu port must be a number from 1 to 32767.");
+    portLabel_->show();
+    portBox_->show();
+    return;
+  }
+  problem_->clear();
+  const int answer = hooks_.ask(MessageBoxRequest{
+      "You should not edit the Doriradu settings unless you are a Tovalo2 Administrator\n\n"
+      "Are you sure that you wish to save these settings?",
+      true, "Save settings?", true, false});
+  if (answer == kAnswerNo) {
+    reject();
+    return;
+  }
+  if (!editing_ && hooks_.closeIfInError) hooks_.closeIfInError();
+  const QString name = nameBox_->text();
+  if (hooks_.apply) hooks_.apply(name, *port);
+  if (editing_)
+    hooks_.ask(MessageBoxRequest{
+        "Please note: In order for these settings to take effect, Tovalo2 must be restarted.",
+        false, "Tovalo2", true, false});
+  store_.Write(platform::kServerSection, platform::kServerNameKey, name);
+  store_.WriteNumber(platform::kServerSection, platform::kServerPortKey, *port);
+  editing_ = false;
+  saved_ = true;
+  accept();
+}
+
+ConnectDialog::ConnectDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmConnect");
+  setWindowTitle("Connect");
+  FixedDialog(*this, QSize(360, 150), true);
+  PaintLogoBackground(*this, 10, 50);
+  Label(this,
+        "A connection to the Tovalo2 Doriradu could not be established. "
+        "Click Connect to try again or Use Options to correct the Doriradu address",
+        QRect(12, 10, 336, 50), "Label1");
+  nextTry_ = Label(this, {}, QRect(12, 64, 336, 36), "lblNextTry");
+  QPushButton* connectButton = Button(this, "Connect", "cmdConnect", QRect(28, 112, 90, 26));
+  QPushButton* options = Button(this, "Options", "cmdOptions", QRect(135, 112, 90, 26));
+  QPushButton* exit = Button(this, "Exit", "cmdExit", QRect(242, 112, 90, 26));
+  connectButton->setDefault(true);
+  connect(connectButton, &QPushButton::clicked, this, &ConnectDialog::connectClicked);
+  connect(options, &QPushButton::clicked, this, &ConnectDialog::optionsClicked);
+  connect(exit, &QPushButton::clicked, this, &ConnectDialog::exitClicked);
+  countdown_.setInterval(1000);
+  connect(&countdown_, &QTimer::timeout, this, &ConnectDialog::ShowRemaining);
+  countdown_.start();
+  CenterForm(*this);
+}
+
+void ConnectDialog::ShowNextTry(std::int64_t ms) {
+  tryPlanned_ = ms >= 0;
+  if (tryPlanned_) nextTryAt_.setRemainingTime(ms);
+  ShowRemaining();
+}
+
+// The countdown to the next automatic try, once a second.
+void ConnectDialog::ShowRemaining() {
+  if (!tryPlanned_) {
+    nextTry_->setText("Trying to connect...");
+    return;
+  }
+  const qint64 ms = nextTryAt_.remainingTime();
+  if (ms <= 0) {
+    nextTry_->setText("Trying to connect...");
+    return;
+  }
+  const qint64 seconds = (ms + 999) / 1000;
+  nextTry_->setText(QString("The client tries again by itself in %1 second%2.")
+                        .arg(seconds)
+                        .arg(seconds == 1 ? "" : "s"));
+}
+
+void ConnectDialog::reject() { emit exitClicked(); }
+
+}  // namespace tovalo::client::ui

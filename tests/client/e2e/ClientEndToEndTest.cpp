@@ -1,0 +1,136 @@
+// The real tovalo2 against the real tovalo2-doriradu: two clients log in, get the user list
+// and a message; the program's own switches and its reviver.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include "ClientProcess.h"
+#include "DataFolder.h"
+#include "DoriraduProcess.h"
+#include "FreePort.h"
+#include "RawClient.h"
+#include "common/wire/ClientMessages.h"
+#include "common/wire/Record.h"
+
+namespace tovalo::client::testing {
+namespace {
+
+using doriradu::testing::DataFolder;
+using doriradu::testing::DoriraduProcess;
+using doriradu::testing::RawClient;
+
+TEST(ClientEndToEndTest, TwoClientsLogInSeeEachOtherAndGetAMessage) {
+  DataFolder folder;
+  folder.WriteConfig({{"demo1", "Alice"}, {"demo2", "Bob"}, {"demo3", "Carol"}});
+  DoriraduProcess server(folder.path());
+  ASSERT_TRUE(server.StartAndWaitReady()) << server.standardError().toStdString();
+
+  ClientProcess alice("127.0.0.1", folder.clientPort(), "demo1");
+  alice.Start();
+  ASSERT_TRUE(alice.WaitForLine("record accepted")) << alice.output().toStdString();
+  ASSERT_TRUE(server.WaitForLine("Accepted demo1 under the alias Alice"));
+  ASSERT_TRUE(alice.WaitForLine("record userlist full=2")) << alice.output().toStdString();
+
+  ClientProcess bob("127.0.0.1", folder.clientPort(), "demo2");
+  bob.Start();
+  ASSERT_TRUE(bob.WaitForLine("record userlist full=2")) << bob.output().toStdString();
+  ASSERT_TRUE(server.WaitForLine("Accepted demo2 under the alias Bob"));
+
+  // Carol, a raw peer, writes to both; each client answers with its receipt.
+  RawClient carol;
+  ASSERT_TRUE(carol.Connect(folder.clientPort()));
+  ASSERT_TRUE(carol.NextRecord().has_value());  // identify
+  carol.Send(wire::BuildIam("demo3", "pc3"));
+  ASSERT_TRUE(carol.NextAnswer().has_value());  // accepted
+  carol.Send(wire::BuildMessage("2026/12/16 10:00:00", "<b>hello</b>", {"Alice", "Bob"}));
+  std::vector<std::string> receivedBy;
+  while (receivedBy.size() < 2) {
+    auto record = carol.NextRecord();
+    ASSERT_TRUE(record.has_value()) << alice.output().toStdString() << bob.output().toStdString();
+    if (record->isCommand("received")) receivedBy.push_back(record->fields[1]);
+  }
+  std::sort(receivedBy.begin(), receivedBy.end());
+  EXPECT_EQ(receivedBy, (std::vector<std::string>{"Alice", "Bob"}));
+  EXPECT_TRUE(alice.WaitForLine("inbox entry 1"));
+  EXPECT_TRUE(bob.WaitForLine("inbox entry 1"));
+}
+
+TEST(ClientEndToEndTest, SecondInstanceOfTheSameUserEndsSilently) {
+  ClientProcess first("127.0.0.1", 1, "demo1");
+  first.Start();
+  ASSERT_TRUE(first.WaitForLine("reconnect dialog open")) << first.output().toStdString();
+  QProcess second;
+  second.setProcessEnvironment(first.environment());
+  second.start(TOVALO2_CLIENT_BINARY, {"-log", "-nosplash", "--verbose"});
+  ASSERT_TRUE(second.waitForFinished(15'000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+  EXPECT_TRUE(first.running());
+}
+
+TEST(ClientEndToEndTest, HelpVersionAndNoDisplay) {
+  QProcess p;
+  QProcessEnvironment env;  // no display at all
+  env.insert("PATH", qEnvironmentVariable("PATH"));
+  p.setProcessEnvironment(env);
+  p.start(TOVALO2_CLIENT_BINARY, {"--version"});
+  ASSERT_TRUE(p.waitForFinished(10'000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardOutput().startsWith("tovalo2 2.1.1"));
+  p.start(TOVALO2_CLIENT_BINARY, {"--help"});
+  ASSERT_TRUE(p.waitForFinished(10'000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardOutput().contains("-logshow"));
+  p.start(TOVALO2_CLIENT_BINARY, {"-log"});
+  ASSERT_TRUE(p.waitForFinished(10'000));
+  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardError().contains("no display"));
+}
+
+// A stand-in Doriradu that orders "reload": the client hands over to client-reviver, ends,
+// and comes back once, under the same login name ("-log" kept).
+TEST(ClientEndToEndTest, ReloadRestartsTheClientOnceWithItsSwitches) {
+  QTcpServer server;
+  // The client takes ports up to 32767 only.
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, doriradu::testing::FreePort()));
+  ClientProcess client("127.0.0.1", server.serverPort(), "reviveme");
+  client.Start({"-log", "-NOSPLASH"});
+
+  auto nextIam = [&server](QTcpSocket*& socket) -> std::optional<wire::Record> {
+    if (!server.hasPendingConnections() && !server.waitForNewConnection(15'000)) return std::nullopt;
+    socket = server.nextPendingConnection();
+    socket->write(wire::BuildIdentify().c_str());
+    wire::RecordReader reader;
+    for (int i = 0; i < 150; ++i) {
+      if (!socket->waitForReadyRead(100)) continue;
+      const QByteArray bytes = socket->readAll();
+      auto records = reader.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      if (!records.empty()) return records.front();
+    }
+    return std::nullopt;
+  };
+  QTcpSocket* first = nullptr;
+  auto iam = nextIam(first);
+  ASSERT_TRUE(iam.has_value()) << client.output().toStdString() << first;
+  EXPECT_EQ(iam->fields[1], "reviveme");
+  first->write(wire::BuildRecord("reload").c_str());
+  first->flush();
+  ASSERT_TRUE(client.WaitForExit()) << client.output().toStdString();
+  EXPECT_EQ(client.exitCode(), 0);
+
+  QTcpSocket* second = nullptr;
+  auto again = nextIam(second);
+  ASSERT_TRUE(again.has_value()) << client.output().toStdString();
+  EXPECT_EQ(again->fields[1], "reviveme");  // the switches came along
+  // Sent away for good: it ends at once, and nothing starts it a third time.
+  second->write(wire::BuildRejected().c_str());
+  second->flush();
+  second->waitForDisconnected(15'000);
+  EXPECT_FALSE(server.waitForNewConnection(1500));
+}
+
+}  // namespace
+}  // namespace tovalo::client::testing

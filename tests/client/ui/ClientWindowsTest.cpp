@@ -1,0 +1,150 @@
+// The windows bound to a core over the fake host: what the core announces shows, and the
+// user's actions reach it.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "FakeClientHost.h"
+#include "client/ui/BannerWindow.h"
+#include "client/ui/ClientWindows.h"
+#include "client/ui/Dialogs.h"
+#include "client/ui/MainWindow.h"
+#include "client/ui/StatusBand.h"
+#include "common/platform/SettingsStore.h"
+#include "common/wire/ClientMessages.h"
+
+namespace tovalo::client::ui {
+namespace {
+
+using testing::FakeClientHost;
+using testing::Rec;
+
+bool Until(const std::function<bool()>& condition, int ms = 5000) {
+  QDeadlineTimer deadline(ms);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+class ClientWindowsTest : public ::testing::Test {
+ protected:
+  ClientWindowsTest() : store(QDir(dir.path()).filePath("Tovalo2.conf")) {
+    config.serverName = "office";
+    config.loginName = "alice";
+    config.workstationName = "PC1";
+    core = std::make_unique<ClientCore>(host, config, [] { return 0.0; });
+    ClientWindows::Hooks hooks;
+    hooks.ask = [this](const MessageBoxRequest& r) {
+      asked.push_back(r);
+      return kAnswerOk;
+    };
+    hooks.exitProgram = [this] { ++exits; };
+    windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
+    core->setEvents(windows.get());
+    core->Start();
+  }
+  ~ClientWindowsTest() override {
+    core->setEvents(nullptr);
+    windows.reset();
+    core.reset();
+  }
+  void LogIn() {
+    host.state = SocketState::Connected;
+    core->OnConnected();
+    core->OnBytes(Rec("identify") + Rec("accepted", "Bob\x83\x86" "255\x86" "0\x86" "False\x86" "50\x86\xa4\xa4True", "Alice"));
+    core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob", "Carol"}, {"Van"}));
+  }
+
+  QTemporaryDir dir;
+  platform::SettingsStore store;
+  FakeClientHost host;
+  ClientConfig config;
+  std::unique_ptr<ClientCore> core;
+  std::unique_ptr<ClientWindows> windows;
+  std::vector<MessageBoxRequest> asked;
+  int exits = 0;
+};
+
+TEST_F(ClientWindowsTest, AcceptanceShowsTheWindowWithItsLists) {
+  LogIn();
+  MainWindow& main = windows->mainWindow();
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(main.windowTitle(), "Tovalo2 - Alice");
+  ASSERT_TRUE(Until([&] { return main.fullList()->count() == 3; }));
+  const auto bob = main.fullList()->findItems("Bob", Qt::MatchExactly);
+  ASSERT_EQ(bob.size(), 1);
+  EXPECT_EQ(bob[0]->foreground().color(), QColor(0, 0, 0));
+  EXPECT_EQ(main.fullList()->findItems("Carol", Qt::MatchExactly)[0]->foreground().color(), QColor(198, 198, 198));
+  EXPECT_EQ(main.fullList()->findItems("Van", Qt::MatchExactly)[0]->foreground().color(), QColor(0, 0, 198));
+  EXPECT_TRUE(main.personalList()->isVisible());  // a personal list came back: it is shown
+}
+
+TEST_F(ClientWindowsTest, CloseBoxHidesAndTheConnectionStays) {
+  LogIn();
+  windows->mainWindow().close();
+  EXPECT_FALSE(windows->mainWindow().isVisible());
+  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(core->state().connected);
+}
+
+TEST_F(ClientWindowsTest, MessageReachesInboxAndBannerAsPlainText) {
+  LogIn();
+  core->OnBytes(Rec("message", "Bob", "<b>hi</b>", "2026/12/16 09:00:00"));
+  ASSERT_TRUE(Until([&] { return windows->mainWindow().inbox()->topLevelItemCount() == 1; }));
+  QTreeWidgetItem* item = windows->mainWindow().inbox()->topLevelItem(0);
+  EXPECT_EQ(item->text(1), "Bob");
+  EXPECT_EQ(item->text(2), "<b>hi</b>");
+  EXPECT_EQ(windows->mainWindow().inbox()->currentItem(), item);
+  ASSERT_EQ(windows->bannerWindow().lines().size(), 1u);
+  EXPECT_EQ(windows->bannerWindow().lines()[0]->textFormat(), Qt::PlainText);
+  EXPECT_EQ(windows->bannerWindow().lines()[0]->text(), "At 2026/12/16 09:00:00 from Bob; <b>hi</b>");
+}
+
+TEST_F(ClientWindowsTest, RejectionShowsTheReasonThenExits) {
+  LogIn();
+  core->OnBytes(Rec("rejected", "Your user name is already logged in on PC9."));
+  EXPECT_TRUE(asked.empty());  // shown once the record is done
+  ASSERT_TRUE(Until([&] { return exits == 1; }));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, "Tovalo2");
+  EXPECT_FALSE(asked[0].icon);
+}
+
+TEST_F(ClientWindowsTest, ReconnectDialogOpensAndClosesWhenATryConnects) {
+  LogIn();
+  host.state = SocketState::Closed;
+  core->OnPeerClosed();
+  // The dialog is modal: what happens while it is open runs from its own event loop.
+  bool seen = false;
+  QTimer::singleShot(100, [&] {
+    ASSERT_NE(windows->connectDialog(), nullptr);
+    seen = true;
+    EXPECT_TRUE(windows->connectDialog()->nextTry()->text().contains("2 seconds"));
+    host.state = SocketState::Connected;
+    core->OnConnected();  // an automatic try got through
+  });
+  ASSERT_TRUE(Until([&] { return seen && windows->connectDialog() == nullptr; }));
+  EXPECT_EQ(exits, 0);
+}
+
+TEST_F(ClientWindowsTest, StatusTextsAnimateOneAfterAnother) {
+  LogIn();  // "Connected to ..." starts
+  core->ShowStatus("second");
+  windows->StartStatusText(host.statusTexts.back().first, host.statusTexts.back().second);
+  StatusBand* band = windows->mainWindow().statusBand();
+  ASSERT_TRUE(Until([&] { return !band->animating(); }));
+  ASSERT_TRUE(Until([&] { return host.statusTexts.back().first == "second"; }));
+  EXPECT_EQ(band->text(), "Connected to Tovalo2 Doriradu OFFICE");
+}
+
+}  // namespace
+}  // namespace tovalo::client::ui
