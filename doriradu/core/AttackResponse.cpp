@@ -15,7 +15,7 @@ void ArmStallTimer(CoreState& state, ConnectionRow& row) {
   row.attack->stallTimer = state.scheduler.After(kAttackStallLimit, [&state, id] {
     if (ConnectionRow* r = state.table.Find(id); r != nullptr && r->attack) {
       r->attack->stallTimer = 0;
-      EndAttackResponse(state, id, false);
+      EndAttackResponse(state, id, false, true);
     }
   });
 }
@@ -63,6 +63,10 @@ void StartAttackResponse(CoreState& state, ConnectionRow& row) {
   row.held.shrink_to_fit();
   row.heldFirst = 0;
   row.heldBytes = 0;
+  if (row.readingPaused) {  // so a peer that leaves is noticed
+    row.readingPaused = false;
+    state.host.PauseReading(row.id, false);
+  }
   ArmStallTimer(state, row);
   SendLines(state, row);
 }
@@ -74,12 +78,12 @@ void ContinueAttackResponse(CoreState& state, ConnectionId id) {
   SendLines(state, *row);
 }
 
-void EndAttackResponse(CoreState& state, ConnectionId id, bool peerClosed) {
+void EndAttackResponse(CoreState& state, ConnectionId id, bool peerClosed, bool stalled) {
   ConnectionRow* row = state.table.Find(id);
   if (row == nullptr || !row->attack) return;
   const std::string address = row->peerAddress;
   const std::string hostName = row->peerHostName;
-  RemoveConnection(state, id, !peerClosed);
+  RemoveConnection(state, id, !peerClosed, stalled);
   state.Log("There has been a hacker attack on the Tovalo2 Doriradu at the address " + address +
             ", " + hostName);
 }

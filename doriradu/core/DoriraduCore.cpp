@@ -12,6 +12,8 @@
 #include "doriradu/core/KeepAlive.h"
 #include "doriradu/core/Management.h"
 #include "doriradu/core/ManagerConnection.h"
+#include "doriradu/core/OutputLimits.h"
+#include "doriradu/core/QueueStore.h"
 #include "doriradu/core/RecordHandler.h"
 #include "doriradu/core/Saving.h"
 
@@ -63,6 +65,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   s.config.SetWriteHold();
   StartReloadTimer(s);
   StartKeepAlive(s);
+  LoadQueues(s);
   OpenListener(s, ListenerKind::Client, s.settings.clientPort);
   OpenListener(s, ListenerKind::Manager, s.settings.managerPort);
   s.started = true;
@@ -77,6 +80,7 @@ void DoriraduCore::Stop() {
   s.config.ReleaseWriteHold();
   SaveConfig(s);
   SaveMobiles(s);
+  SaveQueuesIfChanged(s);
   s.started = false;
 }
 
@@ -93,6 +97,7 @@ void DoriraduCore::OnClientBytes(ConnectionId id, std::string_view bytes) {
 
 void DoriraduCore::OnClientBytesWritten(ConnectionId id) {
   ContinueAttackResponse(*state_, id);
+  OutputTaken(*state_, id);
 }
 
 void DoriraduCore::OnClientClosed(ConnectionId id) {

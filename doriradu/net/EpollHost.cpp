@@ -90,6 +90,43 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   return true;
 }
 
+bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) {
+  Connection* connection = Find(id);
+  if (connection == nullptr) return false;
+  if (bytes->size() >= kWriteThroughBytes && !connection->writeArmed) {
+    std::size_t written = 0;
+    const auto result = connection->out.SendSharedThrough(connection->fd, bytes, written);
+    if (written > 0) connection->wroteUnreported = true;
+    if (result == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
+  } else {
+    connection->out.AppendShared(bytes);
+  }
+  MarkDirty(*connection);
+  return true;
+}
+
+std::string EpollHost::UnsentBytes(ConnectionId id) {
+  const Connection* connection = Find(id);
+  return connection == nullptr ? std::string() : connection->out.Unsent();
+}
+
+void EpollHost::PauseReading(ConnectionId id, bool paused) {
+  Connection* connection = Find(id);
+  if (connection == nullptr || connection->readPaused == paused) return;
+  connection->readPaused = paused;
+  Watch(*connection);
+}
+
+// A peer that does not read gets no grace time: the socket goes now, with a reset, so
+// neither the descriptor nor the kernel's buffer stays taken by it.
+void EpollHost::Abort(ConnectionId id) {
+  Connection* connection = Find(id);
+  if (connection == nullptr) return;
+  const linger reset{1, 0};
+  ::setsockopt(connection->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  Destroy(connection->fd);
+}
+
 std::size_t EpollHost::PendingBytes(ConnectionId id) {
   const Connection* connection = Find(id);
   return connection == nullptr ? 0 : connection->out.size();
@@ -202,7 +239,8 @@ void EpollHost::Dispatch(int fd, std::uint32_t events) {
   Connection* connection = AtFd(fd);
   if (connection == nullptr) return;
   const std::uint64_t serial = connection->serial;
-  if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
+  if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0 &&
+      (!connection->readPaused || (events & (EPOLLHUP | EPOLLERR)) != 0)) {
     if (connection->closing) {
       DrainClosing(*connection);
     } else {
@@ -292,7 +330,7 @@ void EpollHost::ReadFrom(Connection& connection) {
     }
     events->bytes(id, std::string_view(readBuffer_.data(), static_cast<std::size_t>(n)));
     const Connection* now = AtFd(fd);
-    if (now == nullptr || now->serial != serial || now->closing) return;
+    if (now == nullptr || now->serial != serial || now->closing || now->readPaused) return;
     if (static_cast<std::size_t>(n) < kReadChunk) return;
     ++chunk;
   }
@@ -352,11 +390,16 @@ void EpollHost::Flush(Connection& connection) {
 
 void EpollHost::ArmWrite(Connection& connection, bool on) {
   if (connection.writeArmed == on) return;
+  connection.writeArmed = on;
+  Watch(connection);
+}
+
+void EpollHost::Watch(Connection& connection) {
   epoll_event event{};
-  event.events = EPOLLIN | (on ? std::uint32_t{EPOLLOUT} : 0u);
+  event.events = (connection.readPaused ? 0u : std::uint32_t{EPOLLIN}) |
+                 (connection.writeArmed ? std::uint32_t{EPOLLOUT} : 0u);
   event.data.fd = connection.fd;
   ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, connection.fd, &event);
-  connection.writeArmed = on;
 }
 
 void EpollHost::MarkDirty(Connection& connection) {
