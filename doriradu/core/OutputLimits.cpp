@@ -56,7 +56,8 @@ void DropNow(CoreState& state, ConnectionId id) {
   const std::string unsent = state.host.UnsentBytes(id);
   std::vector<UnsentMessage> messages = UnsentMessages(*row, unsent);
   const std::string alias = row->username;
-  state.Log({alias, " has been removed from the list because ", std::to_string(unsent.size()),
+  const std::size_t pending = state.host.PendingBytes(id);
+  state.Log({alias, " has been removed from the list because ", std::to_string(pending),
              " bytes sent to him/her were not taken"});
   RemoveConnection(state, id, true, true);
   if (!alias.empty()) Requeue(state, alias, std::move(messages));

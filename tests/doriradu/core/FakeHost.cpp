@@ -33,6 +33,7 @@ std::string FakeHost::UnsentBytes(ConnectionId id) {
 bool FakeHost::SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) {
   if (!Send(id, *bytes)) return false;
   ++conn(id).sharedSends;
+  conn(id).lastShared = bytes.get();
   return true;
 }
 

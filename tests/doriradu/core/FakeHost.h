@@ -22,6 +22,7 @@ class FakeHost : public Host {
     bool aborted = false;        // closed at once, with nothing waited for
     bool readingPaused = false;
     int sharedSends = 0;         // sends of a buffer shared by reference
+    const std::string* lastShared = nullptr;
     std::string sent;                   // every byte, in order
     std::vector<wire::Record> records;  // the same, cut into records
     std::size_t pending = 0;            // what PendingBytes reports
