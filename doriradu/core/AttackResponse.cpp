@@ -1,13 +1,10 @@
 #include "doriradu/core/AttackResponse.h"
 
+#include "doriradu/core/AttackLines.h"
 #include "doriradu/core/Connections.h"
 
 namespace tovalo::doriradu {
 namespace {
-
-// At most this many lines in one go, so other events are handled in between even when
-// the socket takes everything at once.
-constexpr int kLinesPerTurn = 1024;
 
 void ArmStallTimer(CoreState& state, ConnectionRow& row) {
   state.scheduler.Cancel(row.attack->stallTimer);
@@ -20,31 +17,19 @@ void ArmStallTimer(CoreState& state, ConnectionRow& row) {
   });
 }
 
-// Queues lines while the peer keeps up; true when the last line has gone and been taken.
+// Lines while the peer keeps up; the end once it has taken them all.
 void SendLines(CoreState& state, ConnectionRow& row) {
-  AttackProgress& progress = *row.attack;
   const ConnectionId id = row.id;
-  for (int sent = 0; progress.nextLine < kAttackLineCount; ++sent) {
-    if (state.host.PendingBytes(id) >= kAttackPendingLimit) return;  // until bytes are written
-    if (sent == kLinesPerTurn) {
-      if (!progress.resumeScheduled) {
-        progress.resumeScheduled = true;
-        state.scheduler.After(milliseconds(0), [&state, id] {
-          if (ConnectionRow* r = state.table.Find(id); r != nullptr && r->attack) {
-            r->attack->resumeScheduled = false;
-            SendLines(state, *r);
-          }
-        });
+  const auto resume = [&state, id] {
+    state.scheduler.After(milliseconds(0), [&state, id] {
+      if (ConnectionRow* r = state.table.Find(id); r != nullptr && r->attack) {
+        r->attack->resumeScheduled = false;
+        SendLines(state, *r);
       }
-      return;
-    }
-    if (!state.host.Send(id, AttackLine(progress.nextLine))) {
-      EndAttackResponse(state, id, false);
-      return;
-    }
-    ++progress.nextLine;
-  }
-  if (state.host.PendingBytes(id) == 0) EndAttackResponse(state, id, false);
+    });
+  };
+  if (PaceAttackLines(state, id, *row.attack, resume) != AttackLinesState::Waiting)
+    EndAttackResponse(state, id, false);
 }
 
 }  // namespace
