@@ -25,6 +25,10 @@ constexpr int kChunksPerEvent = 4;
 constexpr int kMaxEvents = 512;
 constexpr int kAcceptsPerEvent = 512;
 constexpr std::size_t kWriteThroughBytes = 16 * 1024;
+// Gathered output is written before the end of the pass once it is this large, so what
+// the core counts against a connection's output limits is what its peer has not taken,
+// not what a busy pass has not tried yet.
+constexpr std::size_t kGatherMost = 256 * 1024;
 // A closed connection whose peer will not take the last bytes, or will not end its side,
 // is cut off after this.
 constexpr auto kCloseGrace = std::chrono::seconds(30);
@@ -78,7 +82,8 @@ void EpollHost::SetEvents(ListenerKind kind, ConnectionEvents events) {
 bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   Connection* connection = Find(id);
   if (connection == nullptr) return false;
-  if (bytes.size() >= kWriteThroughBytes && !connection->writeArmed) {
+  if (!connection->writeArmed && (bytes.size() >= kWriteThroughBytes ||
+                                  connection->out.size() + bytes.size() >= kGatherMost)) {
     std::size_t written = 0;
     const auto result = connection->out.SendThrough(connection->fd, bytes, written);
     if (written > 0) connection->wroteUnreported = true;
@@ -93,7 +98,8 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
 bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) {
   Connection* connection = Find(id);
   if (connection == nullptr) return false;
-  if (bytes->size() >= kWriteThroughBytes && !connection->writeArmed) {
+  if (!connection->writeArmed && (bytes->size() >= kWriteThroughBytes ||
+                                  connection->out.size() + bytes->size() >= kGatherMost)) {
     std::size_t written = 0;
     const auto result = connection->out.SendSharedThrough(connection->fd, bytes, written);
     if (written > 0) connection->wroteUnreported = true;
