@@ -116,11 +116,13 @@ std::string EpollHost::UnsentBytes(ConnectionId id) {
   return connection == nullptr ? std::string() : connection->out.Unsent();
 }
 
+// A pause is often over before the peer sends again (routing pauses after every forward),
+// so the event set changes only when bytes arrive while it lasts.
 void EpollHost::PauseReading(ConnectionId id, bool paused) {
   Connection* connection = Find(id);
   if (connection == nullptr || connection->readPaused == paused) return;
   connection->readPaused = paused;
-  Watch(*connection);
+  if (!paused && !connection->readWatched) Watch(*connection);
 }
 
 // A peer that does not read gets no grace time: the socket goes now, with a reset, so
@@ -245,8 +247,9 @@ void EpollHost::Dispatch(int fd, std::uint32_t events) {
   Connection* connection = AtFd(fd);
   if (connection == nullptr) return;
   const std::uint64_t serial = connection->serial;
-  if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0 &&
-      (!connection->readPaused || (events & (EPOLLHUP | EPOLLERR)) != 0)) {
+  if (connection->readPaused && (events & (EPOLLHUP | EPOLLERR)) == 0) {
+    if ((events & EPOLLIN) != 0 && connection->readWatched) Watch(*connection);
+  } else if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
     if (connection->closing) {
       DrainClosing(*connection);
     } else {
@@ -401,6 +404,7 @@ void EpollHost::ArmWrite(Connection& connection, bool on) {
 }
 
 void EpollHost::Watch(Connection& connection) {
+  connection.readWatched = !connection.readPaused;
   epoll_event event{};
   event.events = (connection.readPaused ? 0u : std::uint32_t{EPOLLIN}) |
                  (connection.writeArmed ? std::uint32_t{EPOLLOUT} : 0u);

@@ -86,6 +86,7 @@ class EpollHost final : public QObject, public Host {
     bool dirty = false;        // has output not yet tried this pass
     bool writeArmed = false;   // waits for the socket to drain
     bool readPaused = false;   // the core keeps records back: the kernel holds the rest
+    bool readWatched = true;   // EPOLLIN is in the set (dropped only once bytes come paused)
     bool closing = false;      // closed by the core: drains, then ends
     bool shutDown = false;     // closing and all sent: waits for the peer's end
     bool wroteUnreported = false;  // a large send went out inside Send: told at pass end
