@@ -1,13 +1,10 @@
 #include "doriradu/core/AttackResponse.h"
 
+#include "doriradu/core/AttackLines.h"
 #include "doriradu/core/Connections.h"
 
 namespace tovalo::doriradu {
 namespace {
-
-// At most this many lines in one go, so other events are handled in between even when
-// the socket takes everything at once.
-constexpr int kLinesPerTurn = 1024;
 
 void ArmStallTimer(CoreState& state, ConnectionRow& row) {
   state.scheduler.Cancel(row.attack->stallTimer);
@@ -15,36 +12,24 @@ void ArmStallTimer(CoreState& state, ConnectionRow& row) {
   row.attack->stallTimer = state.scheduler.After(kAttackStallLimit, [&state, id] {
     if (ConnectionRow* r = state.table.Find(id); r != nullptr && r->attack) {
       r->attack->stallTimer = 0;
-      EndAttackResponse(state, id, false);
+      EndAttackResponse(state, id, false, true);
     }
   });
 }
 
-// Queues lines while the peer keeps up; true when the last line has gone and been taken.
+// Lines while the peer keeps up; the end once it has taken them all.
 void SendLines(CoreState& state, ConnectionRow& row) {
-  AttackProgress& progress = *row.attack;
   const ConnectionId id = row.id;
-  for (int sent = 0; progress.nextLine < kAttackLineCount; ++sent) {
-    if (state.host.PendingBytes(id) >= kAttackPendingLimit) return;  // until bytes are written
-    if (sent == kLinesPerTurn) {
-      if (!progress.resumeScheduled) {
-        progress.resumeScheduled = true;
-        state.scheduler.After(milliseconds(0), [&state, id] {
-          if (ConnectionRow* r = state.table.Find(id); r != nullptr && r->attack) {
-            r->attack->resumeScheduled = false;
-            SendLines(state, *r);
-          }
-        });
+  const auto resume = [&state, id] {
+    state.scheduler.After(milliseconds(0), [&state, id] {
+      if (ConnectionRow* r = state.table.Find(id); r != nullptr && r->attack) {
+        r->attack->resumeScheduled = false;
+        SendLines(state, *r);
       }
-      return;
-    }
-    if (!state.host.Send(id, AttackLine(progress.nextLine))) {
-      EndAttackResponse(state, id, false);
-      return;
-    }
-    ++progress.nextLine;
-  }
-  if (state.host.PendingBytes(id) == 0) EndAttackResponse(state, id, false);
+    });
+  };
+  if (PaceAttackLines(state, id, *row.attack, resume) != AttackLinesState::Waiting)
+    EndAttackResponse(state, id, false);
 }
 
 }  // namespace
@@ -63,6 +48,10 @@ void StartAttackResponse(CoreState& state, ConnectionRow& row) {
   row.held.shrink_to_fit();
   row.heldFirst = 0;
   row.heldBytes = 0;
+  if (row.readingPaused) {  // so a peer that leaves is noticed
+    row.readingPaused = false;
+    state.host.PauseReading(row.id, false);
+  }
   ArmStallTimer(state, row);
   SendLines(state, row);
 }
@@ -74,12 +63,12 @@ void ContinueAttackResponse(CoreState& state, ConnectionId id) {
   SendLines(state, *row);
 }
 
-void EndAttackResponse(CoreState& state, ConnectionId id, bool peerClosed) {
+void EndAttackResponse(CoreState& state, ConnectionId id, bool peerClosed, bool stalled) {
   ConnectionRow* row = state.table.Find(id);
   if (row == nullptr || !row->attack) return;
   const std::string address = row->peerAddress;
   const std::string hostName = row->peerHostName;
-  RemoveConnection(state, id, !peerClosed);
+  RemoveConnection(state, id, !peerClosed, stalled);
   state.Log("There has been a hacker attack on the Tovalo2 Doriradu at the address " + address +
             ", " + hostName);
 }

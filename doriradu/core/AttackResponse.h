@@ -19,7 +19,8 @@ std::string AttackLine(int i);
 void StartAttackResponse(CoreState& state, ConnectionRow& row);
 // The peer took bytes: more lines go out.
 void ContinueAttackResponse(CoreState& state, ConnectionId id);
-// The peer closed the connection before the end.
-void EndAttackResponse(CoreState& state, ConnectionId id, bool peerClosed);
+// The end: all lines taken, the peer closed the connection before the end, or it stalled
+// (its socket is then released at once, with nothing more waited for).
+void EndAttackResponse(CoreState& state, ConnectionId id, bool peerClosed, bool stalled = false);
 
 }  // namespace tovalo::doriradu

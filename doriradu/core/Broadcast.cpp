@@ -12,7 +12,7 @@ namespace {
 
 struct BroadcastJob {
   std::string connectedField;
-  std::string record;
+  std::shared_ptr<const std::string> record;
   std::vector<ConnectionId> ids;
   std::size_t next = 0;
   std::uint64_t listVersion = 0;  // the table the lists were built from
@@ -32,7 +32,7 @@ void Finish(CoreState& state, const BroadcastJob& job) {
 
 void SendNext(CoreState& state, std::shared_ptr<BroadcastJob> job) {
   if (job->next < job->ids.size()) {
-    SendToConnection(state, job->ids[job->next++], job->record);
+    SendSharedToConnection(state, job->ids[job->next++], job->record);
     state.scheduler.After(milliseconds(0), [&state, job] { SendNext(state, job); });
     return;
   }
@@ -50,14 +50,26 @@ void Run(CoreState& state) {
   state.broadcast.starting = false;
   state.broadcast.running = true;
   auto job = std::make_shared<BroadcastJob>();
-  job->connectedField = state.table.ConnectedField();
-  job->record = UserListRecord(state, job->connectedField);
+  job->record = CurrentUserList(state);
+  job->connectedField = state.broadcast.connectedField;
   job->ids = state.table.Ids();
   job->listVersion = state.table.listVersion();
   SendNext(state, std::move(job));
 }
 
 }  // namespace
+
+const std::shared_ptr<const std::string>& CurrentUserList(CoreState& state) {
+  BroadcastState& cache = state.broadcast;
+  if (!cache.list || cache.listVersion != state.table.listVersion() ||
+      cache.directoryVersion != state.config.directoryVersion()) {
+    cache.connectedField = state.table.ConnectedField();
+    cache.list = std::make_shared<const std::string>(UserListRecord(state, cache.connectedField));
+    cache.listVersion = state.table.listVersion();
+    cache.directoryVersion = state.config.directoryVersion();
+  }
+  return cache.list;
+}
 
 std::string BuildUserListRecord(const CoreState& state) {
   return UserListRecord(state, state.table.ConnectedField());

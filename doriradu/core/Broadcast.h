@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "doriradu/core/CoreState.h"
@@ -9,6 +10,8 @@ inline constexpr milliseconds kLoginBroadcastDelay{5000};
 
 // "userlist" as every client would get it now: connected users, all users, mobile phones.
 std::string BuildUserListRecord(const CoreState& state);
+// The same, built once per change of the lists and shared by every connection it goes to.
+const std::shared_ptr<const std::string>& CurrentUserList(CoreState& state);
 
 // Sends "userlist" to every row (pending events handled before each send) and
 // "connectedusers" to an accepted Manager, then stops the login broadcast timer. Asked for

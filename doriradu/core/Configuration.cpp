@@ -67,6 +67,7 @@ bool Configuration::ReloadDirectory() {
   directory_ = UserDirectory(std::move(users),
                              SplitWorkstations(Read(config_, kGeneralSection, "Workstations")),
                              std::move(mobiles));
+  ++directoryVersion_;
   const bool changed = folded != sectionNames_;
   sectionNames_ = std::move(folded);
   return changed;

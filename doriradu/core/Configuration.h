@@ -45,6 +45,8 @@ class Configuration {
   // Rebuilds the directory; true when the set of config.tvl's section names changed.
   bool ReloadDirectory();
   const UserDirectory& directory() const { return directory_; }
+  // Counts the rebuilds of the directory, so lists made from it know when they are stale.
+  std::uint64_t directoryVersion() const { return directoryVersion_; }
   // True when config.tvl has a section other than "#General".
   bool HasUsers();
   // True when config.tvl has a user section of that login (letter case ignored).
@@ -84,6 +86,7 @@ class Configuration {
   File config_, mobiles_;
   bool writeHold_ = true;
   UserDirectory directory_;
+  std::uint64_t directoryVersion_ = 0;
   std::vector<std::string> sectionNames_;  // lower-cased, as the last rebuild saw them
 };
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,19 @@ struct ConnectionRow {
   std::size_t heldBytes = 0;
   // Set while the attack response runs: the row takes no records and no sends.
   std::unique_ptr<AttackProgress> attack;
+  // Reading is stopped while records wait here.
+  bool readingPaused = false;
+
+  // Output: bytes the core handed to the host, where each "message" record began, so the
+  // messages a dropped peer never got are known; the soft limit's timer.
+  std::uint64_t sentBytes = 0;
+  std::deque<std::uint64_t> messageStarts;
+  TimerHandle softLimitTimer = 0;
+  // Over an output limit: takes no more records and no sends, removed once pending events
+  // are handled.
+  bool dropping = false;
+  // Neither under the attack response nor being dropped.
+  bool usable() const { return !attack && !dropping; }
 
   // The Timeout column: empty until the first bytes.
   std::optional<int> timeout() const {

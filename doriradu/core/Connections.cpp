@@ -1,13 +1,27 @@
 #include "doriradu/core/Connections.h"
 
+#include "common/wire/CommandWords.h"
 #include "common/wire/Record.h"
+#include "doriradu/core/OutputLimits.h"
 
 namespace tovalo::doriradu {
 
-bool SendToConnection(CoreState& state, ConnectionId id, std::string_view recordBytes) {
-  const ConnectionRow* row = state.table.Find(id);
-  if (row == nullptr || row->attack) return false;
-  return state.host.Send(id, recordBytes);
+bool SendToConnection(CoreState& state, ConnectionId id, std::string_view recordBytes,
+                      SendKind kind) {
+  ConnectionRow* row = state.table.Find(id);
+  if (row == nullptr || !row->usable()) return false;
+  if (!state.host.Send(id, recordBytes)) return false;
+  OutputQueued(state, *row, recordBytes.size(), kind == SendKind::Message);
+  return true;
+}
+
+bool SendSharedToConnection(CoreState& state, ConnectionId id,
+                            const std::shared_ptr<const std::string>& recordBytes) {
+  ConnectionRow* row = state.table.Find(id);
+  if (row == nullptr || !row->usable()) return false;
+  if (!state.host.SendShared(id, recordBytes)) return false;
+  OutputQueued(state, *row, recordBytes->size(), false);
+  return true;
 }
 
 bool SendToChannel(CoreState& state, std::string_view command, std::uint32_t channel,
@@ -18,18 +32,26 @@ bool SendToChannel(CoreState& state, std::string_view command, std::uint32_t cha
   std::string& record = state.recordBuffer;
   record.clear();
   wire::AppendRecord(record, command, field1, field2, field3);
-  return SendToConnection(state, row->id, record);
+  return SendToConnection(state, row->id, record,
+                          command == wire::kMessage ? SendKind::Message : SendKind::Other);
 }
 
 std::uint32_t FindChannel(const CoreState& state, std::string_view name) {
   return state.table.FindChannel(name);
 }
 
-void RemoveConnection(CoreState& state, ConnectionId id, bool closeSocket) {
+void RemoveConnection(CoreState& state, ConnectionId id, bool closeSocket, bool abort) {
   ConnectionRow* row = state.table.Find(id);
   if (row == nullptr) return;
   if (row->attack) state.scheduler.Cancel(row->attack->stallTimer);
-  if (closeSocket) state.host.Close(id);
+  state.scheduler.Cancel(row->softLimitTimer);
+  if (closeSocket) {
+    if (abort) {
+      state.host.Abort(id);
+    } else {
+      state.host.Close(id);
+    }
+  }
   state.table.Remove(id);
 }
 

@@ -30,7 +30,7 @@ void ContinueWith(CoreState& state, ConnectionId id, milliseconds delay,
                   std::function<void(CoreState&, ConnectionRow&)> fn) {
   state.scheduler.After(delay, [&state, id, fn = std::move(fn)] {
     ConnectionRow* row = state.table.Find(id);
-    if (row != nullptr && !row->attack) fn(state, *row);
+    if (row != nullptr && row->usable()) fn(state, *row);
   });
 }
 

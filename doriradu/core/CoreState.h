@@ -44,6 +44,17 @@ struct BroadcastState {
   bool running = false;        // a broadcast is sending
   bool starting = false;       // one will build its lists at its first send
   bool again = false;          // asked for while one was sending: one more follows
+  // "userlist" as built last, shared by every connection it is queued to, and what it was
+  // built from; rebuilt only when the table or the directory changed.
+  std::shared_ptr<const std::string> list;
+  std::string connectedField;
+  std::uint64_t listVersion = 0, directoryVersion = 0;
+};
+
+// The versions of the queued lists last written to their file.
+struct QueueStoreState {
+  std::uint64_t savedQueued = 0;
+  std::uint64_t savedMobiles = 0;
 };
 
 // Which listeners are open: a port change to the current port retries one that is not.
@@ -75,6 +86,7 @@ struct CoreState {
   // Messages waiting for recipients who were not connected, and those for mobile phones.
   QueuedMessages queued;
   MobileQueue mobileQueue;
+  QueueStoreState queueStore;
   // Where SendToChannel builds each record: kept, so routing allocates nothing for it.
   std::string recordBuffer;
 

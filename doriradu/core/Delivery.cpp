@@ -12,7 +12,7 @@ namespace {
 struct DeliveryJob {
   ConnectionId id;  // the connection the user logged in on; no other will do
   std::string alias, login;
-  std::uint64_t lastId = 0;  // the entry handled last; later ones are looked for
+  std::int64_t lastOrder = QueuedMessages::kBeforeFirst;  // the entry handled last
 };
 using Job = std::shared_ptr<DeliveryJob>;
 
@@ -27,15 +27,15 @@ void PauseThenNext(CoreState& state, const Job& job) {
 
 void SendNext(CoreState& state, const Job& job) {
   const ConnectionRow* row = state.table.Find(job->id);
-  if (row == nullptr || row->attack) return;  // gone or replaced: the rest stay queued
-  const QueuedMessage* entry = state.queued.NextFor(job->alias, job->lastId);
+  if (row == nullptr || !row->usable()) return;  // gone or replaced: the rest stay queued
+  const QueuedMessage* entry = state.queued.NextFor(job->alias, job->lastOrder);
   if (entry == nullptr) return;
   const std::uint64_t entryId = entry->id;
-  job->lastId = entryId;
+  job->lastOrder = entry->order;
   state.Log("Sending queued message to " + job->login);
-  const std::string record = wire::BuildForwardedMessage(entry->from, entry->text, entry->time);
+  const std::string record = wire::BuildForwardedMessage(entry->from, entry->text.str(), entry->time);
   // A message that could not go out stays for the next login.
-  if (SendToConnection(state, job->id, record)) state.queued.Remove(entryId);
+  if (SendToConnection(state, job->id, record, SendKind::Message)) state.queued.Remove(entryId);
   PauseThenNext(state, job);
 }
 

@@ -14,6 +14,8 @@
 #include "doriradu/core/ManagerConnection.h"
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/core/OperatorCommands.h"
+#include "doriradu/core/OutputLimits.h"
+#include "doriradu/core/QueueStore.h"
 #include "doriradu/core/RecordHandler.h"
 #include "doriradu/core/Saving.h"
 
@@ -69,6 +71,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   s.config.SetWriteHold();
   StartReloadTimer(s);
   StartKeepAlive(s);
+  LoadQueues(s);
   OpenListener(s, ListenerKind::Client, s.settings.clientPort);
   OpenListener(s, ListenerKind::Manager, s.settings.managerPort);
   s.started = true;
@@ -83,6 +86,7 @@ void DoriraduCore::Stop() {
   s.config.ReleaseWriteHold();
   SaveConfig(s);
   SaveMobiles(s);
+  SaveQueuesIfChanged(s);
   s.started = false;
 }
 
@@ -99,6 +103,7 @@ void DoriraduCore::OnClientBytes(ConnectionId id, std::string_view bytes) {
 
 void DoriraduCore::OnClientBytesWritten(ConnectionId id) {
   ContinueAttackResponse(*state_, id);
+  OutputTaken(*state_, id);
 }
 
 void DoriraduCore::OnClientClosed(ConnectionId id) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,18 @@ class Host {
   // Closes the connection. The adapter reports no close event for a connection the core
   // closed itself.
   virtual void Close(ConnectionId id) = 0;
+  // Closes at once, with no grace time for queued bytes: for a peer that does not read.
+  virtual void Abort(ConnectionId id) = 0;
+  // Bytes handed to Send that the socket has not taken yet, in order.
+  virtual std::string UnsentBytes(ConnectionId id) = 0;
+  // One buffer queued to many connections: an adapter may keep a reference instead of a
+  // copy per connection.
+  virtual bool SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) {
+    return Send(id, *bytes);
+  }
+  // Stops or resumes reading the connection's socket: while the core keeps records back,
+  // the rest waits in the kernel and the peer is slowed down.
+  virtual void PauseReading(ConnectionId id, bool paused) = 0;
 
   // Opens (or moves) a listener: the new one opens first and only then replaces the old
   // one. False when it cannot (the old one, if any, goes on); reason says why.

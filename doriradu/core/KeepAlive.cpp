@@ -4,6 +4,7 @@
 
 #include "doriradu/core/Broadcast.h"
 #include "doriradu/core/Connections.h"
+#include "doriradu/core/QueueStore.h"
 
 namespace tovalo::doriradu {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 std::vector<ConnectionId> CountDown(CoreState& state) {
   std::vector<ConnectionId> expired;
   for (const auto& row : state.table.rows()) {
-    if (row->attack) continue;
+    if (!row->usable()) continue;
     --row->countdown;
     if (row->timeoutShown) state.table.NotifyChanged(*row);
     if (row->countdown <= 0) expired.push_back(row->id);
@@ -31,6 +32,8 @@ void Tick(CoreState& state) {
     removed = true;
   }
   if (removed) BroadcastUserList(state);
+  // The queued lists reach their file at most once a second while they change.
+  SaveQueuesIfChanged(state);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/wire/CommandWords.h"
+#include "doriradu/core/AttackLines.h"
 #include "doriradu/core/AttackResponse.h"
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/core/ManagerRecords.h"
@@ -11,9 +12,6 @@
 
 namespace tovalo::doriradu {
 namespace {
-
-// At most this many flood lines in one go, so other events are handled in between.
-constexpr int kAttackLinesPerTurn = 1024;
 
 void ShowIcon(CoreState& state, bool shown) {
   if (state.manager.iconShown == shown) return;
@@ -28,14 +26,18 @@ std::uint32_t NextChannel(ManagerState& m) {
 }
 
 // Forgets the open manager connection; the caller logs why.
-void DropLink(CoreState& state, bool closeSocket) {
+void DropLink(CoreState& state, bool closeSocket, bool abort = false) {
   std::unique_ptr<ManagerLink> link = std::move(state.manager.link);
   if (link == nullptr) return;
   state.scheduler.Cancel(link->loginTimer);
   state.scheduler.Cancel(link->passwordTimer);  // its waiting password is dropped with it
   if (link->attack) state.scheduler.Cancel(link->attack->stallTimer);
   ShowIcon(state, false);
-  if (closeSocket) state.host.Close(link->id);
+  if (closeSocket && abort) {
+    state.host.Abort(link->id);  // a peer that does not read gets no grace time
+  } else if (closeSocket) {
+    state.host.Close(link->id);
+  }
 }
 
 void LogAttack(CoreState& state, const std::string& address, const std::string& hostName) {
@@ -43,10 +45,10 @@ void LogAttack(CoreState& state, const std::string& address, const std::string& 
             ", " + hostName);
 }
 
-void EndAttack(CoreState& state, bool peerClosed) {
+void EndAttack(CoreState& state, bool peerClosed, bool stalled = false) {
   const ManagerLink& link = *state.manager.link;
   const std::string address = link.peerAddress, hostName = link.peerHostName;
-  DropLink(state, !peerClosed);
+  DropLink(state, !peerClosed, stalled);
   LogAttack(state, address, hostName);
 }
 
@@ -57,33 +59,18 @@ ManagerLink* AttackedLink(CoreState& state, ConnectionId id) {
 
 void SendAttackLines(CoreState& state, ManagerLink& link);
 
-void ResumeAttackSoon(CoreState& state, ManagerLink& link) {
-  if (link.attack->resumeScheduled) return;
-  link.attack->resumeScheduled = true;
-  state.scheduler.After(milliseconds(0), [&state, id = link.id] {
-    if (ManagerLink* l = AttackedLink(state, id)) {
-      l->attack->resumeScheduled = false;
-      SendAttackLines(state, *l);
-    }
-  });
-}
-
 // The same pacing as on client connections: lines only while the peer keeps up.
 void SendAttackLines(CoreState& state, ManagerLink& link) {
-  AttackProgress& progress = *link.attack;
-  for (int sent = 0; progress.nextLine < kAttackLineCount; ++sent) {
-    if (state.host.PendingBytes(link.id) >= kAttackPendingLimit) return;
-    if (sent == kAttackLinesPerTurn) {
-      ResumeAttackSoon(state, link);
-      return;
-    }
-    if (!state.host.Send(link.id, AttackLine(progress.nextLine))) {
-      EndAttack(state, false);
-      return;
-    }
-    ++progress.nextLine;
-  }
-  if (state.host.PendingBytes(link.id) == 0) EndAttack(state, false);
+  const auto resume = [&state, id = link.id] {
+    state.scheduler.After(milliseconds(0), [&state, id] {
+      if (ManagerLink* l = AttackedLink(state, id)) {
+        l->attack->resumeScheduled = false;
+        SendAttackLines(state, *l);
+      }
+    });
+  };
+  if (PaceAttackLines(state, link.id, *link.attack, resume) != AttackLinesState::Waiting)
+    EndAttack(state, false);
 }
 
 void ArmStallTimer(CoreState& state, ManagerLink& link) {
@@ -91,7 +78,7 @@ void ArmStallTimer(CoreState& state, ManagerLink& link) {
   link.attack->stallTimer = state.scheduler.After(kAttackStallLimit, [&state, id = link.id] {
     if (ManagerLink* l = AttackedLink(state, id)) {
       l->attack->stallTimer = 0;
-      EndAttack(state, false);
+      EndAttack(state, false, true);
     }
   });
 }

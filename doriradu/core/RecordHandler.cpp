@@ -26,15 +26,16 @@ void HandleRecord(CoreState& state, ConnectionRow& row, const wire::RecordView& 
   if (row.validated) SendToConnection(state, row.id, wire::BuildInformation(record.field(0)));
 }
 
-// Keeps a record that arrives while the connection's handler waits; too many of them is
-// handled like one record that is too long.
+// Keeps a record that arrives while the connection's handler waits, and stops reading the
+// socket meanwhile: the kernel holds the rest and TCP slows the peer down, so what waits
+// here is at most what one read handed over.
 void Hold(CoreState& state, ConnectionRow& row, std::string_view raw) {
   row.heldBytes += raw.size() + 1;
-  if (row.heldBytes > kMaxRecordBytes) {
-    StartAttackResponse(state, row);
-    return;
-  }
   row.held.emplace_back(raw);
+  if (!row.readingPaused) {
+    row.readingPaused = true;
+    state.host.PauseReading(row.id, true);
+  }
 }
 
 }  // namespace
@@ -42,12 +43,12 @@ void Hold(CoreState& state, ConnectionRow& row, std::string_view raw) {
 // Records are handled straight from the bytes read; only those that must wait are copied.
 void ReceiveBytes(CoreState& state, ConnectionId id, std::string_view bytes) {
   ConnectionRow* row = state.table.Find(id);
-  if (row == nullptr || row->attack) return;
+  if (row == nullptr || !row->usable()) return;
   row->ResetTimeout();
   state.table.NotifyChanged(*row);
   row->reader.FeedViews(bytes, [&state, id](const wire::RecordView& record) {
     ConnectionRow* current = state.table.Find(id);
-    if (current == nullptr || current->attack) return;
+    if (current == nullptr || !current->usable()) return;
     if (current->busy) {
       Hold(state, *current, record.raw);
     } else {
@@ -55,7 +56,7 @@ void ReceiveBytes(CoreState& state, ConnectionId id, std::string_view bytes) {
     }
   });
   row = state.table.Find(id);
-  if (row == nullptr || row->attack) return;
+  if (row == nullptr || !row->usable()) return;
   if (row->reader.overflowed()) {
     StartAttackResponse(state, *row);
     return;
@@ -69,7 +70,7 @@ void FinishHandling(CoreState& state, ConnectionId id) {
   if (row == nullptr) return;
   row->busy = false;
   while (row->heldFirst < row->held.size()) {
-    if (row->attack) return;
+    if (!row->usable()) return;
     const std::string raw = std::move(row->held[row->heldFirst++]);
     row->heldBytes -= raw.size() + 1;
     if (row->heldFirst == row->held.size()) {
@@ -79,6 +80,10 @@ void FinishHandling(CoreState& state, ConnectionId id) {
     HandleRecord(state, *row, wire::ViewRecord(raw));
     row = state.table.Find(id);
     if (row == nullptr || row->busy) return;
+  }
+  if (row->readingPaused && row->usable()) {
+    row->readingPaused = false;
+    state.host.PauseReading(id, false);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "doriradu/core/Routing.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,16 +16,23 @@
 namespace tovalo::doriradu {
 namespace {
 
-// What goes to each recipient of one "message".
+// What goes to each recipient of one "message". The text is copied only when an entry
+// keeps it, and then once for all of them.
 struct Route {
   ConnectionId sender;
   std::string_view senderAlias, time, text;
+  mutable std::optional<SharedText> kept;
+  const SharedText& Kept() const {
+    if (!kept) kept.emplace(std::string(text));
+    return *kept;
+  }
 };
 
 // The recipients still to be handled after a pause, with copies of what goes to them.
 struct RouteJob {
   ConnectionId sender;
-  std::string senderAlias, time, text;
+  std::string senderAlias, time;
+  SharedText text;
   std::string rest;  // the recipients field after the last recipient handled
 };
 
@@ -45,8 +53,7 @@ bool RouteToRecipient(CoreState& state, const Route& route, std::string_view rec
   if (mobile) SendToConnection(state, route.sender, wire::BuildMobileReceived(recipient));
   state.Log({"Forwarding message from ", route.senderAlias, " to ", recipient});
   if (mobile) {
-    state.mobileQueue.Add(std::string(recipient), std::string(route.senderAlias),
-                          std::string(route.text));
+    QueueMobileMessage(state, recipient, route.senderAlias, route.Kept());
     return false;
   }
   const std::uint32_t channel = state.table.FindChannel(recipient);
@@ -55,7 +62,7 @@ bool RouteToRecipient(CoreState& state, const Route& route, std::string_view rec
     return true;
   // Not connected, or its connection went just now: kept for its next login.
   QueueMessage(state, std::string(route.time), recipient, std::string(route.senderAlias),
-               std::string(route.text));
+               route.Kept());
   return false;
 }
 
@@ -81,13 +88,13 @@ void PauseAfterForward(CoreState& state, const Route& route, std::string_view re
     return;
   }
   auto job = std::make_shared<RouteJob>(RouteJob{route.sender, std::string(route.senderAlias),
-                                                 std::string(route.time), std::string(route.text),
+                                                 std::string(route.time), route.Kept(),
                                                  std::string(rest)});
   state.scheduler.After(milliseconds(0), [&state, job] { Resume(state, job); });
 }
 
 void Resume(CoreState& state, const std::shared_ptr<RouteJob>& job) {
-  const Route route{job->sender, job->senderAlias, job->time, job->text};
+  const Route route{job->sender, job->senderAlias, job->time, job->text.str(), job->text};
   std::string_view rest = job->rest;
   if (RouteUntilForward(state, route, rest)) {
     PauseAfterForward(state, route, rest);
@@ -101,7 +108,7 @@ void Resume(CoreState& state, const std::shared_ptr<RouteJob>& job) {
 void HandleMessage(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
   // A send can end a connection, this one included: nothing of the row is used after one.
   const std::string senderAlias = row.username;
-  const Route route{row.id, senderAlias, record.field(1), record.field(2)};
+  const Route route{row.id, senderAlias, record.field(1), record.field(2), std::nullopt};
   std::string_view rest = record.field(3);  // no recipients: nothing done, nothing logged
   if (RouteUntilForward(state, route, rest)) PauseAfterForward(state, route, rest);
 }
@@ -145,21 +152,48 @@ void HandleSaveMessages(CoreState& state, ConnectionRow& row, const wire::Record
 }
 
 bool QueueMessage(CoreState& state, std::string time, std::string_view to, std::string from,
-                  std::string text) {
+                  SharedText text, std::optional<std::int64_t> order) {
   const std::string sender = from;
-  switch (state.queued.Add(std::move(time), std::string(to), std::move(from), std::move(text))) {
-    case QueuedMessages::AddResult::Added:
+  const auto result =
+      state.queued.Add(std::move(time), std::string(to), std::move(from), std::move(text), order);
+  using Result = QueuedMessages::AddResult;
+  const char* why = nullptr;
+  switch (result) {
+    case Result::Added:
       return true;
-    case QueuedMessages::AddResult::RecipientFull:
-      state.Log("Refused a message from " + sender + " to " + std::string(to) + ": " +
-                std::to_string(QueuedMessages::kMaxPerRecipient) +
-                " messages are queued for that name already");
-      return false;
-    case QueuedMessages::AddResult::ListFull:
-      state.Log("Refused a message from " + sender + " to " + std::string(to) +
-                ": the queued-message list is full");
-      return false;
+    case Result::RecipientFull: why = " messages are queued for that name already"; break;
+    case Result::RecipientTextFull: why = " bytes of text are queued for that name already"; break;
+    case Result::ListFull: why = ": the queued-message list is full"; break;
+    case Result::ListTextFull: why = ": the queued-message list holds its most text"; break;
   }
+  std::string line = "Refused a message from " + sender + " to " + std::string(to);
+  if (result == Result::RecipientFull)
+    line += ": " + std::to_string(QueuedMessages::kMaxPerRecipient);
+  else if (result == Result::RecipientTextFull)
+    line += ": " + std::to_string(QueuedMessages::kMaxTextPerRecipient);
+  state.Log(line + why);
+  return false;
+}
+
+bool QueueMobileMessage(CoreState& state, std::string_view phone, std::string_view from,
+                        SharedText text) {
+  const auto result = state.mobileQueue.Add(std::string(phone), std::string(from), std::move(text));
+  using Result = MobileQueue::AddResult;
+  std::string why;
+  switch (result) {
+    case Result::Added:
+      return true;
+    case Result::PhoneFull:
+      why = std::to_string(MobileQueue::kMaxPerPhone) + " messages are queued for that phone already";
+      break;
+    case Result::PhoneTextFull:
+      why = std::to_string(MobileQueue::kMaxTextPerPhone) +
+            " bytes of text are queued for that phone already";
+      break;
+    case Result::ListFull: why = "the mobile queue is full"; break;
+    case Result::ListTextFull: why = "the mobile queue holds its most text"; break;
+  }
+  state.Log("Refused a message from " + std::string(from) + " to " + std::string(phone) + ": " + why);
   return false;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "common/wire/Record.h"
 #include "doriradu/core/CoreState.h"
 
@@ -13,7 +15,11 @@ void HandleSaveMessages(CoreState& state, ConnectionRow& row, const wire::Record
 
 // Keeps a message for a recipient who is not connected. A recipient (or the whole list)
 // already holding its most is refused with a log line; false then.
+// order: where among that name's entries (a dropped connection's messages go ahead).
 bool QueueMessage(CoreState& state, std::string time, std::string_view to, std::string from,
-                  std::string text);
+                  SharedText text, std::optional<std::int64_t> order = std::nullopt);
+// The same for a phone of the mobile queue.
+bool QueueMobileMessage(CoreState& state, std::string_view phone, std::string_view from,
+                        SharedText text);
 
 }  // namespace tovalo::doriradu

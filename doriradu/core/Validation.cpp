@@ -36,7 +36,7 @@ void AfterPause(CoreState& state, ConnectionRow& row) {
 
 void NotifyUsers(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
   state.Log("Notifying users of " + attempt->alias + "'s connection");
-  SendToConnection(state, row.id, BuildUserListRecord(state));
+  SendSharedToConnection(state, row.id, CurrentUserList(state));
   StartBroadcastTimer(state);
   ContinueWith(state, row.id, kPauseBeforeDelivery, AfterPause);
 }
@@ -76,7 +76,7 @@ void CheckWorkstation(CoreState& state, ConnectionRow& row, const Attempt& attem
 const ConnectionRow* OtherRowOfAlias(const CoreState& state, const ConnectionRow& row,
                                      const std::string& alias) {
   for (const ConnectionRow* other : state.table.AcceptedRowsNamed(alias))
-    if (other != &row && !other->attack) return other;
+    if (other != &row && other->usable()) return other;
   return nullptr;
 }
 

@@ -25,6 +25,10 @@ constexpr int kChunksPerEvent = 4;
 constexpr int kMaxEvents = 512;
 constexpr int kAcceptsPerEvent = 512;
 constexpr std::size_t kWriteThroughBytes = 16 * 1024;
+// Gathered output is written before the end of the pass once it is this large, so what
+// the core counts against a connection's output limits is what its peer has not taken,
+// not what a busy pass has not tried yet.
+constexpr std::size_t kGatherMost = 256 * 1024;
 // A closed connection whose peer will not take the last bytes, or will not end its side,
 // is cut off after this.
 constexpr auto kCloseGrace = std::chrono::seconds(30);
@@ -78,7 +82,8 @@ void EpollHost::SetEvents(ListenerKind kind, ConnectionEvents events) {
 bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   Connection* connection = Find(id);
   if (connection == nullptr) return false;
-  if (bytes.size() >= kWriteThroughBytes && !connection->writeArmed) {
+  if (!connection->writeArmed && (bytes.size() >= kWriteThroughBytes ||
+                                  connection->out.size() + bytes.size() >= kGatherMost)) {
     std::size_t written = 0;
     const auto result = connection->out.SendThrough(connection->fd, bytes, written);
     if (written > 0) connection->wroteUnreported = true;
@@ -88,6 +93,46 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   }
   MarkDirty(*connection);
   return true;
+}
+
+bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) {
+  Connection* connection = Find(id);
+  if (connection == nullptr) return false;
+  if (!connection->writeArmed && (bytes->size() >= kWriteThroughBytes ||
+                                  connection->out.size() + bytes->size() >= kGatherMost)) {
+    std::size_t written = 0;
+    const auto result = connection->out.SendSharedThrough(connection->fd, bytes, written);
+    if (written > 0) connection->wroteUnreported = true;
+    if (result == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
+  } else {
+    connection->out.AppendShared(bytes);
+  }
+  MarkDirty(*connection);
+  return true;
+}
+
+std::string EpollHost::UnsentBytes(ConnectionId id) {
+  const Connection* connection = Find(id);
+  return connection == nullptr ? std::string() : connection->out.Unsent();
+}
+
+// A pause is often over before the peer sends again (routing pauses after every forward),
+// so the event set changes only when bytes arrive while it lasts.
+void EpollHost::PauseReading(ConnectionId id, bool paused) {
+  Connection* connection = Find(id);
+  if (connection == nullptr || connection->readPaused == paused) return;
+  connection->readPaused = paused;
+  if (!paused && !connection->readWatched) Watch(*connection);
+}
+
+// A peer that does not read gets no grace time: the socket goes now, with a reset, so
+// neither the descriptor nor the kernel's buffer stays taken by it.
+void EpollHost::Abort(ConnectionId id) {
+  Connection* connection = Find(id);
+  if (connection == nullptr) return;
+  const linger reset{1, 0};
+  ::setsockopt(connection->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  Destroy(connection->fd);
 }
 
 std::size_t EpollHost::PendingBytes(ConnectionId id) {
@@ -203,7 +248,9 @@ void EpollHost::Dispatch(int fd, std::uint32_t events) {
   Connection* connection = AtFd(fd);
   if (connection == nullptr) return;
   const std::uint64_t serial = connection->serial;
-  if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
+  if (connection->readPaused && (events & (EPOLLHUP | EPOLLERR)) == 0) {
+    if ((events & EPOLLIN) != 0 && connection->readWatched) Watch(*connection);
+  } else if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
     if (connection->closing) {
       DrainClosing(*connection);
     } else {
@@ -293,7 +340,7 @@ void EpollHost::ReadFrom(Connection& connection) {
     }
     events->bytes(id, std::string_view(readBuffer_.data(), static_cast<std::size_t>(n)));
     const Connection* now = AtFd(fd);
-    if (now == nullptr || now->serial != serial || now->closing) return;
+    if (now == nullptr || now->serial != serial || now->closing || now->readPaused) return;
     if (static_cast<std::size_t>(n) < kReadChunk) return;
     ++chunk;
   }
@@ -353,11 +400,17 @@ void EpollHost::Flush(Connection& connection) {
 
 void EpollHost::ArmWrite(Connection& connection, bool on) {
   if (connection.writeArmed == on) return;
+  connection.writeArmed = on;
+  Watch(connection);
+}
+
+void EpollHost::Watch(Connection& connection) {
+  connection.readWatched = !connection.readPaused;
   epoll_event event{};
-  event.events = EPOLLIN | (on ? std::uint32_t{EPOLLOUT} : 0u);
+  event.events = (connection.readPaused ? 0u : std::uint32_t{EPOLLIN}) |
+                 (connection.writeArmed ? std::uint32_t{EPOLLOUT} : 0u);
   event.data.fd = connection.fd;
   ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, connection.fd, &event);
-  connection.writeArmed = on;
 }
 
 void EpollHost::MarkDirty(Connection& connection) {

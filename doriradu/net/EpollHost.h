@@ -63,6 +63,10 @@ class EpollHost final : public QObject, public Host {
   bool Send(ConnectionId id, std::string_view bytes) override;
   std::size_t PendingBytes(ConnectionId id) override;
   void Close(ConnectionId id) override;
+  void Abort(ConnectionId id) override;
+  std::string UnsentBytes(ConnectionId id) override;
+  bool SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) override;
+  void PauseReading(ConnectionId id, bool paused) override;
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
@@ -81,6 +85,8 @@ class EpollHost final : public QObject, public Host {
     SocketOutput out;
     bool dirty = false;        // has output not yet tried this pass
     bool writeArmed = false;   // waits for the socket to drain
+    bool readPaused = false;   // the core keeps records back: the kernel holds the rest
+    bool readWatched = true;   // EPOLLIN is in the set (dropped only once bytes come paused)
     bool closing = false;      // closed by the core: drains, then ends
     bool shutDown = false;     // closing and all sent: waits for the peer's end
     bool wroteUnreported = false;  // a large send went out inside Send: told at pass end
@@ -97,6 +103,7 @@ class EpollHost final : public QObject, public Host {
   void FlushDirty();
   void Flush(Connection& connection);
   void ArmWrite(Connection& connection, bool on);
+  void Watch(Connection& connection);
   void MarkDirty(Connection& connection);
   void PeerGone(Connection& connection);
   void Destroy(int fd);

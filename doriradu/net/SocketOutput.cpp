@@ -1,38 +1,73 @@
 #include "doriradu/net/SocketOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace tovalo::doriradu {
 namespace {
 
-// An idle connection keeps no large buffer: a user list to thousands of users would
-// otherwise stay allocated once per connection.
-constexpr std::size_t kKeptCapacity = 1024;
 // What a slow reader has taken is dropped from the front once it is this large.
 constexpr std::size_t kCompactAfter = 64 * 1024;
+constexpr std::size_t kMaxIov = 64;
 
 }  // namespace
 
+void SocketOutput::Append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (head_ == segments_.size() || segments_.back().shared) segments_.emplace_back();
+  segments_.back().own.append(bytes);
+  size_ += bytes.size();
+}
+
+void SocketOutput::AppendShared(std::shared_ptr<const std::string> bytes) {
+  if (!bytes || bytes->empty()) return;
+  size_ += bytes->size();
+  segments_.push_back(Segment{std::move(bytes), {}, 0});
+}
+
+void SocketOutput::Consume(std::size_t n) {
+  size_ -= n;
+  while (n > 0) {
+    Segment& front = segments_[head_];
+    const std::size_t left = front.rest().size();
+    if (n < left) {
+      front.offset += n;
+      if (!front.shared && front.offset >= kCompactAfter && front.offset * 2 >= front.own.size()) {
+        front.own.erase(0, front.offset);
+        front.offset = 0;
+      }
+      return;
+    }
+    n -= left;
+    front = Segment{};
+    ++head_;
+  }
+  if (head_ == segments_.size()) Clear();
+}
+
 SocketOutput::Flush SocketOutput::FlushTo(int fd, std::size_t& written) {
   written = 0;
-  while (sent_ < bytes_.size()) {
-    const ssize_t n = ::send(fd, bytes_.data() + sent_, bytes_.size() - sent_, MSG_NOSIGNAL);
+  while (size_ > 0) {
+    iovec iov[kMaxIov];
+    std::size_t count = 0;
+    for (std::size_t i = head_; i < segments_.size() && count < kMaxIov; ++i) {
+      const std::string_view rest = segments_[i].rest();
+      iov[count++] = iovec{const_cast<char*>(rest.data()), rest.size()};
+    }
+    msghdr message{};
+    message.msg_iov = iov;
+    message.msg_iovlen = count;
+    const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (sent_ >= kCompactAfter && sent_ * 2 >= bytes_.size()) {
-          bytes_.erase(0, sent_);
-          sent_ = 0;
-        }
-        return Flush::Blocked;
-      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return Flush::Blocked;
       return Flush::Failed;
     }
-    sent_ += static_cast<std::size_t>(n);
+    Consume(static_cast<std::size_t>(n));
     written += static_cast<std::size_t>(n);
   }
-  Clear();
   return Flush::Done;
 }
 
@@ -56,13 +91,27 @@ SocketOutput::Flush SocketOutput::SendThrough(int fd, std::string_view bytes,
   return Flush::Done;
 }
 
+SocketOutput::Flush SocketOutput::SendSharedThrough(int fd, std::shared_ptr<const std::string> bytes,
+                                                    std::size_t& written) {
+  AppendShared(std::move(bytes));
+  return FlushTo(fd, written);
+}
+
+std::string SocketOutput::Unsent() const {
+  std::string out;
+  out.reserve(size_);
+  for (std::size_t i = head_; i < segments_.size(); ++i) out.append(segments_[i].rest());
+  return out;
+}
+
 void SocketOutput::Clear() {
-  if (bytes_.capacity() > kKeptCapacity) {
-    std::string().swap(bytes_);
+  if (segments_.capacity() > 4) {
+    std::vector<Segment>().swap(segments_);
   } else {
-    bytes_.clear();
+    segments_.clear();
   }
-  sent_ = 0;
+  head_ = 0;
+  size_ = 0;
 }
 
 }  // namespace tovalo::doriradu

@@ -122,6 +122,7 @@ TEST_F(DoriraduAttackTest, LinesFollowThePeersReadingAndAStalledPeerIsDropped) {
   host.AdvanceSeconds(1);
   EXPECT_FALSE(InTable(id));
   EXPECT_TRUE(host.conn(id).closedByCore);
+  EXPECT_TRUE(host.conn(id).aborted) << "a peer that reads nothing gets no grace time";
   EXPECT_LT(Lines(Taunt(id)).size(), 10001u);
   EXPECT_EQ(Events().back(), kAttackLog);
 }

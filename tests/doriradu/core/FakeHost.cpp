@@ -1,5 +1,6 @@
 #include "FakeHost.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace tovalo::doriradu::testing {
@@ -17,6 +18,23 @@ void FakeHost::Close(ConnectionId id) {
   Connection& c = conn(id);
   c.open = false;
   c.closedByCore = true;
+}
+
+void FakeHost::Abort(ConnectionId id) {
+  Close(id);
+  conn(id).aborted = true;
+}
+
+std::string FakeHost::UnsentBytes(ConnectionId id) {
+  const Connection& c = conn(id);
+  return c.sent.substr(c.sent.size() - std::min(c.pending, c.sent.size()));
+}
+
+bool FakeHost::SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) {
+  if (!Send(id, *bytes)) return false;
+  ++conn(id).sharedSends;
+  conn(id).lastShared = bytes.get();
+  return true;
 }
 
 bool FakeHost::Listen(ListenerKind kind, std::uint16_t port, std::string& reason) {

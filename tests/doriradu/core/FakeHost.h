@@ -19,6 +19,10 @@ class FakeHost : public Host {
   struct Connection {
     bool open = true;
     bool closedByCore = false;
+    bool aborted = false;        // closed at once, with nothing waited for
+    bool readingPaused = false;
+    int sharedSends = 0;         // sends of a buffer shared by reference
+    const std::string* lastShared = nullptr;
     std::string sent;                   // every byte, in order
     std::vector<wire::Record> records;  // the same, cut into records
     std::size_t pending = 0;            // what PendingBytes reports
@@ -28,6 +32,13 @@ class FakeHost : public Host {
   bool Send(ConnectionId id, std::string_view bytes) override;
   std::size_t PendingBytes(ConnectionId id) override { return conn(id).pending; }
   void Close(ConnectionId id) override;
+  void Abort(ConnectionId id) override;
+  // The last PendingBytes bytes sent.
+  std::string UnsentBytes(ConnectionId id) override;
+  bool SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) override;
+  void PauseReading(ConnectionId id, bool paused) override { conn(id).readingPaused = paused; }
+  // The peer read everything: PendingBytes back to 0 (the test then tells the core).
+  void PeerReadsAll(ConnectionId id) { conn(id).pending = 0; }
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;

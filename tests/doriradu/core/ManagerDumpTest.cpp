@@ -106,3 +106,22 @@ TEST_F(ManagerTest, DisconnectUserOfNobodyLogsOneLine) {
 
 }  // namespace
 }  // namespace tovalo::doriradu::testing
+
+namespace tovalo::doriradu::testing {
+namespace {
+
+// Client output limits do not apply to the manager connection: an options dump of several
+// MiB to a Manager that reads slowly keeps its own pacing.
+TEST_F(ManagerTest, SlowManagerIsNotHeldToTheClientOutputLimits) {
+  StartManaged();
+  const ConnectionId id = LogInManager();
+  host.countPending = true;
+  host.conn(id).pending = 9 * 1024 * 1024;
+  ManagerSends(id, wire::BuildOptionsDumpRequest());
+  host.AdvanceSeconds(70);
+  EXPECT_EQ(Received(id, "optionsdump").size(), 1u);
+  EXPECT_FALSE(host.conn(id).closedByCore);
+}
+
+}  // namespace
+}  // namespace tovalo::doriradu::testing

@@ -273,6 +273,7 @@ TEST_F(ManagerTest, FloodWaitsForAPeerThatDoesNotRead) {
   EXPECT_FALSE(host.conn(id).closedByCore);
   host.AdvanceBy(kAttackStallLimit);
   EXPECT_TRUE(host.conn(id).closedByCore) << "a peer that takes nothing is dropped";
+  EXPECT_TRUE(host.conn(id).aborted) << "at once, with no grace time";
 }
 
 }  // namespace

@@ -371,3 +371,84 @@ TEST_F(EpollHostTest, CancelAllForgetsEveryScheduledContinuation) {
 
 }  // namespace
 }  // namespace tovalo::doriradu
+
+namespace tovalo::doriradu {
+namespace {
+
+// A peer that does not read: a close the core asks for releases the socket at once, with
+// whatever waits for it.
+TEST_F(EpollHostTest, AbortReleasesTheSocketAtOnceWithBytesUnsent) {
+  QTcpSocket client;
+  client.setReadBufferSize(1);
+  ASSERT_TRUE(Connect(client, port_));
+  ASSERT_TRUE(WaitFor([&] { return ServerSideNoDelay(client.localPort()).has_value(); }));
+  for (int i = 0; i < 64; ++i) host_.Send(core_.nextId, std::string(256 * 1024, 'x'));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  ASSERT_GT(host_.PendingBytes(core_.nextId), 0u);
+  EXPECT_EQ(host_.UnsentBytes(core_.nextId).size(), host_.PendingBytes(core_.nextId));
+
+  host_.Abort(core_.nextId);
+  EXPECT_FALSE(ServerSideNoDelay(client.localPort()).has_value()) << "no grace time";
+  EXPECT_EQ(host_.connectionCount(), 0u);
+  EXPECT_FALSE(host_.Send(core_.nextId, "more"));
+  client.setReadBufferSize(0);
+  EXPECT_TRUE(WaitFor([&] {
+    client.readAll();
+    return client.state() == QAbstractSocket::UnconnectedState;
+  })) << "the peer sees the end";
+  EXPECT_TRUE(core_.closed.empty()) << "the core closed it itself";
+}
+
+// While the core keeps records back it reads nothing more; the kernel holds the rest.
+TEST_F(EpollHostTest, PausedReadingLeavesTheRestInTheKernelUntilResumed) {
+  core_.onBytes = [this](ConnectionId id, std::string_view) { host_.PauseReading(id, true); };
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  const std::string burst(4 * 1024 * 1024, 'b');
+  client.write(burst.data(), static_cast<qint64>(burst.size()));
+  ASSERT_TRUE(WaitFor([&] { return !core_.received.empty(); }));
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_LE(core_.received.size(), 64u * 1024) << "one read, then nothing";
+
+  core_.onBytes = nullptr;
+  host_.PauseReading(core_.nextId, false);
+  EXPECT_TRUE(WaitFor([&] {
+    client.flush();
+    return core_.received.size() == burst.size();
+  }));
+  EXPECT_EQ(core_.received, burst);
+}
+
+// One buffer queued to several connections by reference, between bytes of their own.
+TEST_F(EpollHostTest, SharedBuffersGoOutInOrderWithTheConnectionsOwnBytes) {
+  core_.greeting.clear();
+  QTcpSocket a;
+  ASSERT_TRUE(Connect(a, port_));
+  ASSERT_TRUE(WaitFor([&] { return core_.peers.size() == 1; }));
+  const ConnectionId first = core_.nextId;
+  core_.nextId = ConnectionId{8, 2};
+  QTcpSocket b;
+  ASSERT_TRUE(Connect(b, port_));
+  ASSERT_TRUE(WaitFor([&] { return core_.peers.size() == 2; }));
+  const ConnectionId second = core_.nextId;
+
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    const auto shared = std::make_shared<const std::string>(
+        std::string(i % 2 == 0 ? 40 * 1024 : 100, static_cast<char>('A' + i % 26)));
+    const std::string own = "<" + std::to_string(i) + ">";
+    for (const ConnectionId id : {first, second}) {
+      host_.Send(id, own);
+      host_.SendShared(id, shared);
+    }
+    expected += own + *shared;
+  }
+  for (QTcpSocket* client : {&a, &b}) {
+    QByteArray got;
+    ASSERT_TRUE(Receive(*client, got, static_cast<qsizetype>(expected.size())));
+    EXPECT_EQ(got.toStdString(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace tovalo::doriradu

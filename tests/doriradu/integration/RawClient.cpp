@@ -26,6 +26,15 @@ void RawClient::Send(std::string_view bytes) {
   socket_.waitForBytesWritten(kWaitMs);
 }
 
+bool RawClient::Flush(int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (socket_.bytesToWrite() > 0) {
+    if (deadline.hasExpired() || !socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+      return false;
+  }
+  return true;
+}
+
 bool RawClient::ReadMore(int timeoutMs) {
   if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(timeoutMs)) return false;
   const QByteArray bytes = socket_.readAll();

@@ -19,6 +19,8 @@ class RawClient {
   // Connects to 127.0.0.1:port, trying again while the port refuses, up to the limit.
   bool Connect(quint16 port);
   void Send(std::string_view bytes);
+  // Waits until every byte sent is in the kernel's hands; false at the time limit.
+  bool Flush(int timeoutMs = kWaitMs);
   // The next record from the server; nothing when none came in time or the peer closed.
   std::optional<wire::Record> NextRecord(int timeoutMs = kWaitMs);
   // The next record that is not a "userlist": broadcasts reach connections that are still
