@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
@@ -22,7 +25,39 @@ using platform::PixelsToTwips;
 using platform::TwipsToPixels;
 
 namespace {
+
 QFont BannerFont() { return ArialFont(9); }
+
+// A banner's caption drawn once into a pixmap: each tick only moves it, it never lays the
+// text out again.
+class BannerLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) cache_ = QPixmap();
+    QLabel::changeEvent(event);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    const qreal ratio = devicePixelRatioF();
+    if (cache_.isNull() || cache_.size() != size() * ratio) {
+      cache_ = QPixmap(size() * ratio);
+      cache_.setDevicePixelRatio(ratio);
+      cache_.fill(Qt::transparent);
+      QPainter p(&cache_);
+      p.setFont(font());
+      p.setPen(palette().color(QPalette::WindowText));
+      p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+    QPainter p(this);
+    p.drawPixmap(event->rect(), cache_, QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
+  }
+
+ private:
+  QPixmap cache_;
+};
+
 }  // namespace
 
 BannerWindow::BannerWindow(Banners& banners, BannerDialogs& dialogs,
@@ -113,7 +148,7 @@ void BannerWindow::Render() {
   for (const Banner& b : banners_.shown()) {
     QLabel*& label = labels_[b.number];
     if (!label) {
-      label = new QLabel(this);
+      label = new BannerLabel(this);
       label->setObjectName(QString("Label1_%1").arg(b.number));
       label->setTextFormat(Qt::PlainText);  // a sender's text is never markup
       label->setAttribute(Qt::WA_TransparentForMouseEvents);  // the window hit-tests the rows
