@@ -122,9 +122,12 @@ void BannerWindow::ApplyOptions(const QColor& back, const QColor& text, int spee
   timer1_.setInterval(std::clamp(speedMs, 1, 200));
 }
 
-void BannerWindow::OnBannerAdded() {
+void BannerWindow::OnBannerAdded() { Refresh(); }
+
+// A removal can bring a waiting banner in, which scrolls like a new one.
+void BannerWindow::Refresh() {
   Render();
-  if (banners_.Moving()) timer1_.start();
+  if (banners_.Moving() && !timer1_.isActive()) timer1_.start();
 }
 
 void BannerWindow::Place(QLabel* label, int left, int top) {
@@ -187,7 +190,7 @@ void BannerWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     if (b) {
       banners_.Remove(b->number);
-      Render();
+      Refresh();
     }
     return;
   }
@@ -200,8 +203,7 @@ void BannerWindow::mousePressEvent(QMouseEvent* event) {
 // The item may open a modal box; the banners are looked up again after it.
 void BannerWindow::Menu(const std::function<void()>& item) {
   item();
-  Render();
-  if (banners_.Moving()) timer1_.start();
+  Refresh();
 }
 
 }  // namespace tovalo::client::ui

@@ -49,6 +49,7 @@ class BannerWindow : public QWidget {
 
  private:
   void ChooseScreen(const QString& name);
+  void Refresh();
   void Place(QLabel* label, int left, int top);
   void Menu(const std::function<void()>& item);
 

@@ -125,6 +125,22 @@ TEST_F(BannerWindowTest, RightClickOpensTheMenuAndItsItemsReachTheBanner) {
   EXPECT_EQ(window.x(), screen.left() + screen.width());
 }
 
+TEST_F(BannerWindowTest, AFloodFillsTheScreenAndWaitingBannersComeInAsRowsGo) {
+  const int rows = static_cast<int>(banners.mostRows());
+  for (int i = 0; i <= rows; ++i) Add("m" + std::to_string(i));
+  EXPECT_EQ(window.lines().size(), static_cast<std::size_t>(rows));
+  EXPECT_LE(window.height(), screen.height());
+  while (banners.Tick()) {
+  }
+  window.Tick();
+  EXPECT_FALSE(window.timer().isActive());  // all at rest
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 1));
+  ASSERT_EQ(window.lines().size(), static_cast<std::size_t>(rows));
+  EXPECT_EQ(window.lines().back()->text(), QString("m%1").arg(rows));
+  EXPECT_EQ(window.lines().back()->x(), screen.width());
+  EXPECT_TRUE(window.timer().isActive());
+}
+
 TEST_F(BannerWindowTest, NewTextColourReachesBannersOnScreenAndLaterOnes) {
   Add("a");
   window.ApplyOptions(QColor(0, 0, 0), QColor(0, 255, 0), 30);
