@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "client/core/BannerMenu.h"
 #include "client/core/Banners.h"
@@ -142,10 +145,27 @@ TEST_F(BannerWindowTest, AFloodFillsTheScreenAndWaitingBannersComeInAsRowsGo) {
 }
 
 TEST_F(BannerWindowTest, NewTextColourReachesBannersOnScreenAndLaterOnes) {
-  Add("a");
+  Add("At 2026/12/16 09:00:00 from Bob; HHHH");
+  (void)window.lines()[0]->grab();  // drawn once in the first colour
   window.ApplyOptions(QColor(0, 0, 0), QColor(0, 255, 0), 30);
   Add("b");
-  for (QLabel* label : window.lines()) EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+  // The drawn captions too, not only the palettes: no pixel keeps the old colour.
+  const auto drawnIn = [](QLabel* label, QColor colour) {
+    const QImage image = label->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+            std::abs(c.blue() - colour.blue()) < 60)
+          return true;
+      }
+    return false;
+  };
+  for (QLabel* label : window.lines()) {
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_TRUE(drawnIn(label, QColor(0, 255, 0)));
+    EXPECT_FALSE(drawnIn(label, QColor(255, 255, 192)));
+  }
   EXPECT_EQ(window.timer().interval(), 30);
 }
 
