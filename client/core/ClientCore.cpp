@@ -422,9 +422,16 @@ void ClientCore::Deliver(const IncomingMessage& message) {
 }
 
 void ClientCore::AddBanner(std::string text) {
-  if (banners_.size() >= kMaxBanners) banners_.pop_front();
-  banners_.push_back(text);
-  events_->OnBannerAdded(banners_.back());
+  banners_.Add(text);
+  events_->OnBannerAdded(text);
+}
+
+void ClientCore::SelectOnlyRecipient(const std::string& name) {
+  for (RecipientList* list : {&fullList_, &personalList_}) {
+    for (Recipient& r : list->entries()) r.checked = false;
+    if (Recipient* r = list->Find(name)) r->checked = true;
+  }
+  events_->OnPeopleChanged();
 }
 
 // ---- saving at the Doriradu -----------------------------------------------------------------

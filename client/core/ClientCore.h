@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/core/Banners.h"
 #include "client/core/ClientEvents.h"
 #include "client/core/ClientHost.h"
 #include "client/core/ClientState.h"
@@ -23,7 +24,6 @@ namespace tovalo::client {
 // Limits of what the Doriradu can make the client hold.
 inline constexpr std::size_t kMaxRecordBytes = 16u * 1024u * 1024u;  // a "userlist" of a large directory
 inline constexpr std::size_t kMaxInboxEntries = 10'000;
-inline constexpr std::size_t kMaxBanners = 500;
 inline constexpr std::size_t kMaxWaitingMessages = 1'000;  // behind the beeps
 inline constexpr std::size_t kMaxBlobBytes = 512u * 1024u;  // what the Doriradu stores
 
@@ -79,6 +79,8 @@ class ClientCore {
   void SaveMessages();
   // Sends the personal list and the banner options to the Doriradu.
   void SaveSettings();
+  // The name becomes the only ticked recipient in both lists (none when it is in neither).
+  void SelectOnlyRecipient(const std::string& name);
 
   // State for the windows.
   const ClientState& state() const { return state_; }
@@ -88,7 +90,9 @@ class ClientCore {
   const RecipientList& personalList() const { return personalList_; }
   const std::vector<MessageEntry>& inbox() const { return inbox_; }
   const std::vector<MessageEntry>& queued() const { return queued_; }
-  const std::deque<std::string>& banners() const { return banners_; }
+  const Banners& banners() const { return banners_; }
+  // frmMessage renders, ticks and edits the banners.
+  Banners& banners() { return banners_; }
   const StatusLine& statusLine() const { return status_; }
   std::string caption() const;
   bool reconnectDialogOpen() const { return reconnectOpen_; }
@@ -129,7 +133,7 @@ class ClientCore {
 
   RecipientList userList_, fullList_, personalList_;
   std::vector<MessageEntry> inbox_, queued_;
-  std::deque<std::string> banners_;
+  Banners banners_;
   StatusLine status_;
 
   int keepAliveSeconds_ = 0;

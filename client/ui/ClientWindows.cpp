@@ -8,6 +8,7 @@
 #include "client/ui/Look.h"
 #include "client/ui/MainWindow.h"
 #include "client/ui/StatusBand.h"
+#include "common/platform/SettingsStore.h"
 #include "common/text/UiText.h"
 
 namespace tovalo::client::ui {
@@ -15,8 +16,16 @@ namespace tovalo::client::ui {
 ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks)
     : core_(core), store_(store), hooks_(std::move(hooks)) {
   if (!hooks_.ask) hooks_.ask = RealMessageBox();
+  if (!hooks_.warn) hooks_.warn = RealWarningBox();
   main_ = std::make_unique<MainWindow>(core_);
-  banner_ = std::make_unique<BannerWindow>();
+  bannerBoxes_ = std::make_unique<BannerBoxes>(hooks_.ask, hooks_.warn, [this](const std::string& name) {
+    OnShowMainWindow();
+    core_.SelectOnlyRecipient(name);
+  });
+  // Banners go to the screen this workstation chose, else the primary one.
+  banner_ = std::make_unique<BannerWindow>(
+      core_.banners(), *bannerBoxes_, [this] { return core_.state().acceptedName; },
+      store_.Read("Client", "BannerScreen"));
   main_->statusBand()->setFinished([this] { core_.OnStatusLineFree(); });
 }
 
@@ -131,9 +140,7 @@ void ClientWindows::OnInboxEntryAdded(std::size_t index) {
   if (hooks_.trace) hooks_.trace(QString("inbox entry %1").arg(index + 1));
 }
 
-void ClientWindows::OnBannerAdded(const std::string& text) {
-  banner_->AddBanner(text::FromWire(text));
-}
+void ClientWindows::OnBannerAdded(const std::string&) { banner_->OnBannerAdded(); }
 
 void ClientWindows::OnBannerOptionsChanged() {
   const BannerOptions& o = core_.state().banner;

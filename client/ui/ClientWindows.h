@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "client/core/ClientEvents.h"
+#include "client/ui/BannerBoxes.h"
 #include "client/ui/MessageBox.h"
 
 namespace tovalo::platform {
@@ -32,6 +33,7 @@ class ClientWindows : public QObject, public ClientEvents {
     std::function<void()> exitProgram;   // after the closing sequence
     std::function<void()> startReviver;  // "reload"
     MessageBoxFn ask;                    // the message boxes (tests stand in)
+    WarningFn warn;                      // the system's warning box (tests stand in)
     std::function<void(const QString&)> trace;  // "--verbose": one line per event
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
@@ -75,6 +77,7 @@ class ClientWindows : public QObject, public ClientEvents {
   platform::SettingsStore& store_;
   Hooks hooks_;
   std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<BannerBoxes> bannerBoxes_;
   std::unique_ptr<BannerWindow> banner_;
   QPointer<ConnectDialog> connect_;
   bool peopleRenderPending_ = false;

@@ -1,9 +1,11 @@
 // The windows bound to a core over the fake host: what the core announces shows, and the
 // user's actions reach it.
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +50,7 @@ class ClientWindowsTest : public ::testing::Test {
       return kAnswerOk;
     };
     hooks.exitProgram = [this] { ++exits; };
+    hooks.warn = [this](const QString& text, const QString& caption) { warned.push_back(caption + "|" + text); };
     windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
     core->setEvents(windows.get());
     core->Start();
@@ -71,6 +74,7 @@ class ClientWindowsTest : public ::testing::Test {
   std::unique_ptr<ClientCore> core;
   std::unique_ptr<ClientWindows> windows;
   std::vector<MessageBoxRequest> asked;
+  std::vector<QString> warned;
   int exits = 0;
 };
 
@@ -107,6 +111,36 @@ TEST_F(ClientWindowsTest, MessageReachesInboxAndBannerAsPlainText) {
   ASSERT_EQ(windows->bannerWindow().lines().size(), 1u);
   EXPECT_EQ(windows->bannerWindow().lines()[0]->textFormat(), Qt::PlainText);
   EXPECT_EQ(windows->bannerWindow().lines()[0]->text(), "At 2026/12/16 09:00:00 from Bob; <b>hi</b>");
+}
+
+TEST_F(ClientWindowsTest, BannerMenuRepliesAndWarnsThroughTheWindows) {
+  LogIn();
+  core->OnBytes(Rec("message", "Alice", "mine", "2026/12/16 09:00:00"));
+  core->OnBytes(Rec("message", "Bob", "hi", "2026/12/16 09:00:01"));
+  BannerWindow& banner = windows->bannerWindow();
+  ASSERT_EQ(banner.lines().size(), 2u);
+  QAction* reply = banner.menu()->findChild<QAction*>("mnuReplyBanner");
+  ASSERT_NE(reply, nullptr);
+  const int row = banner.lines()[0]->height();
+
+  QTest::mouseClick(&banner, Qt::RightButton, {}, QPoint(5, 1));
+  banner.menu()->hide();
+  reply->trigger();
+  EXPECT_EQ(warned, std::vector<QString>{"Reply not allowed|Sorry, you can't reply to your own message"});
+
+  windows->mainWindow().hide();
+  QTest::mouseClick(&banner, Qt::RightButton, {}, QPoint(5, row + 1));
+  banner.menu()->hide();
+  reply->trigger();
+  EXPECT_TRUE(windows->mainWindow().isVisible());
+  for (const Recipient& r : core->fullList().entries()) EXPECT_EQ(r.checked, r.name == "Bob") << r.name;
+  EXPECT_EQ(warned.size(), 1u);
+
+  banner.menu()->findChild<QAction*>("mnuRemoveAll")->trigger();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, "Remove all Tovalets?");
+  EXPECT_TRUE(asked[0].yesNo);
+  EXPECT_EQ(banner.lines().size(), 2u);  // the stand-in answered OK, not Yes
 }
 
 TEST_F(ClientWindowsTest, RejectionShowsTheReasonThenExits) {
