@@ -18,10 +18,12 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
   main_ = std::make_unique<MainWindow>(core_);
   banner_ = std::make_unique<BannerWindow>();
   main_->statusBand()->setFinished([this] { core_.OnStatusLineFree(); });
+  ConnectTray();
 }
 
 ClientWindows::~ClientWindows() {
   if (connect_) delete connect_.data();
+  if (about_) delete about_.data();
 }
 
 void ClientWindows::StartStatusText(const std::string& text, bool statusColour) {
@@ -96,6 +98,7 @@ void ClientWindows::ShowOptions(bool editing) {
 
 void ClientWindows::OnCaptionChanged(const std::string& caption) {
   main_->setWindowTitle(text::FromWire(caption));
+  main_->UpdateTrayIcon(text::FromWire(caption));
   emit captionChanged(text::FromWire(caption));
 }
 
