@@ -60,9 +60,10 @@ void SysTray::ShowMenu() {
 
 void SysTray::Unload() { tray_->hide(); }
 
-// Qt reports a left click once it is released and a right click as it is pressed, as the
-// platform's messages did; the right button's release and every pointer move are not
-// reported, so the release is raised at once after the press and moves never.
+// Qt reports one Trigger per left click (on an XEmbed tray already on the press, which Qt
+// does not let us delay to the release) and a Context as the right button goes down. The
+// right button's release and pointer moves are never reported: the release is raised at once
+// after the press, a move never, and a right double click is not reported as one.
 void SysTray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
@@ -82,7 +83,11 @@ void SysTray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
 
 // The menu is drawn from the model after every change, so it never shows a stale item.
 void SysTray::BuildMenu() {
-  popup_->clear();
+  // A handler of MenuClick may change the menu while the chosen entry is still being triggered.
+  for (QAction* old : popup_->actions()) {
+    popup_->removeAction(old);
+    old->deleteLater();
+  }
   const std::vector<TrayMenuItem>& items = menu_.items();
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     const TrayMenuItem& item = items[i];

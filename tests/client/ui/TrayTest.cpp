@@ -133,6 +133,18 @@ TEST_F(SysTrayTest, MenuShowsTheModelAndReportsTheItemsIndexAndKey) {
   EXPECT_EQ(events, QStringList{"menu 2 exit"});
 }
 
+TEST_F(SysTrayTest, AHandlerMayRemoveTheChosenItem) {
+  AddFour();
+  QObject::connect(&tray, &SysTray::MenuClick, [this](int index, const QString&) { tray.RemoveMenuItem(index); });
+  Entry(tray, "&About Tovalo2")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Drawn(tray), (QStringList{"[Show/Hide Tovalo2]", "-", "E&xit Tovalo2"}));
+  Entry(tray, "E&xit Tovalo2")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Drawn(tray), (QStringList{"[Show/Hide Tovalo2]", "-"}));
+  EXPECT_EQ(events, (QStringList{"menu 1 about", "menu 2 exit"}));
+}
+
 TEST_F(SysTrayTest, ShowMenuOpensTheMenu) {
   AddFour();
   tray.ShowMenu();
