@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenu>
 #include <QPointer>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -76,27 +74,6 @@ QString LoginName(SettingsStore& store, const Switches& switches, QPointer<ui::S
     if (name.isEmpty() || name.front() == QChar(0)) name = "Me";
   }
   return text::FromWire(CleanLoginName(text::ToWire(name)));
-}
-
-// A small tray entry: the tip follows the caption, a click shows the window.
-std::unique_ptr<QSystemTrayIcon> MakeTray(ui::ClientWindows& windows, ClientCore& core) {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
-  auto tray = std::make_unique<QSystemTrayIcon>(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
-  auto* menu = new QMenu;
-  QObject::connect(menu->addAction("Show Tovalo2"), &QAction::triggered,
-                   [&windows] { windows.OnShowMainWindow(); });
-  QObject::connect(menu->addAction("Exit"), &QAction::triggered, [&core] {
-    const int answer = ui::ShowMessageBox(
-        ui::MessageBoxRequest{"Are you sure that you wish to exit Tovalo2?", true, "Exit?", true, false});
-    if (answer != ui::kAnswerNo) core.ExitClient();
-  });
-  tray->setContextMenu(menu);
-  QObject::connect(tray.get(), &QSystemTrayIcon::activated, [&windows](QSystemTrayIcon::ActivationReason r) {
-    if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) windows.OnShowMainWindow();
-  });
-  QObject::connect(&windows, &ui::ClientWindows::captionChanged, tray.get(), &QSystemTrayIcon::setToolTip);
-  tray->show();
-  return tray;
 }
 
 }  // namespace
@@ -173,7 +150,6 @@ int RunClient(QApplication& application, const QStringList& arguments) {
   windows.bannerWindow().show();  // parked beyond the right edge
 
   // 10. The caption and the tray tip.
-  const std::unique_ptr<QSystemTrayIcon> tray = MakeTray(windows, core);
   windows.OnCaptionChanged(core.caption());
 
   // 12, 13. Connect; the splash goes.

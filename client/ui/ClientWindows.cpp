@@ -27,10 +27,12 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
       core_.banners(), *bannerBoxes_, [this] { return core_.state().acceptedName; },
       store_.Read("Client", "BannerScreen"));
   main_->statusBand()->setFinished([this] { core_.OnStatusLineFree(); });
+  ConnectTray();
 }
 
 ClientWindows::~ClientWindows() {
   if (connect_) delete connect_.data();
+  if (about_) delete about_.data();
 }
 
 void ClientWindows::StartStatusText(const std::string& text, bool statusColour) {
@@ -105,6 +107,7 @@ void ClientWindows::ShowOptions(bool editing) {
 
 void ClientWindows::OnCaptionChanged(const std::string& caption) {
   main_->setWindowTitle(text::FromWire(caption));
+  main_->UpdateTrayIcon(text::FromWire(caption));
   emit captionChanged(text::FromWire(caption));
 }
 

@@ -65,6 +65,12 @@ class ClientWindows : public QObject, public ClientEvents {
   // The Options dialog as frmConnect opens it (not in editing mode).
   void ShowOptions(bool editing);
 
+  // frmMain's handling of its tray icon: the right button shows the menu, the left one the
+  // reconnect dialog or (connected) the window; the four menu items by their keys.
+  void OnSysTrayMouseDown(int button);
+  void OnMenuClick(int index, const QString& key);
+  QWidget* aboutWindow() const;
+
  signals:
   // The tray tip follows the caption.
   void captionChanged(const QString& caption);
@@ -72,6 +78,8 @@ class ClientWindows : public QObject, public ClientEvents {
  private:
   void OpenReconnectDialog();
   void SchedulePeopleRender();
+  void ConnectTray();
+  void ToggleMainWindow(bool releaseTopmost);
 
   ClientCore& core_;
   platform::SettingsStore& store_;
@@ -80,6 +88,7 @@ class ClientWindows : public QObject, public ClientEvents {
   std::unique_ptr<BannerBoxes> bannerBoxes_;
   std::unique_ptr<BannerWindow> banner_;
   QPointer<ConnectDialog> connect_;
+  QPointer<QWidget> about_;
   bool peopleRenderPending_ = false;
   bool messagesRenderPending_ = false;
   std::int64_t nextTryMs_ = -1;

@@ -1,9 +1,15 @@
 #include "client/ui/MainWindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -11,6 +17,8 @@
 #include "client/core/ClientCore.h"
 #include "client/ui/Look.h"
 #include "client/ui/StatusBand.h"
+#include "client/ui/SysTray.h"
+#include "common/platform/Twips.h"
 #include "common/text/UiText.h"
 
 namespace tovalo::client::ui {
@@ -67,6 +75,27 @@ void FillMessages(QTreeWidget* list, const std::vector<MessageEntry>& entries) {
   list->setUpdatesEnabled(true);
 }
 
+// imgIcon: the program's picture in the tray.
+QIcon ProgramIcon() {
+  QPixmap picture(32, 32);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0, 64, 160));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+  painter.setPen(Qt::white);
+  painter.setFont(ArialFont(13, true));
+  painter.drawText(picture.rect(), Qt::AlignCenter, "T2");
+  painter.end();
+  return QIcon(picture);
+}
+
+void ShowButtonState(QToolButton& button, bool expanded) {
+  button.setIcon(button.style()->standardIcon(expanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+  button.setToolTip(expanded ? "Shrink the Tovalo2 window" : "Expand the Tovalo2 window");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent), core_(core) {
@@ -88,9 +117,19 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   queued_ = MessageList("ListView3", "To");
   status_ = new StatusBand;
 
+  command2_ = new QToolButton;
+  command2_->setObjectName("Command2");
+  ShowButtonState(*command2_, false);
+  connect(command2_, &QToolButton::clicked, this, &MainWindow::ToggleCollapse);
+  stepTimer_ = new QTimer(this);
+  stepTimer_->setInterval(10);
+  connect(stepTimer_, &QTimer::timeout, this, &MainWindow::StepHeight);
+
   auto* choices = new QHBoxLayout;
   choices->addWidget(fullChoice_);
   choices->addWidget(personalChoice_);
+  choices->addStretch();
+  choices->addWidget(command2_);
   auto* left = new QVBoxLayout;
   left->addLayout(choices);
   left->addWidget(full_);
@@ -113,6 +152,52 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
     list->setColumnWidth(2, width * 29 / 100);
   }
   PaintLogoBackground(*this, 15, 50);
+
+  const QIcon icon = ProgramIcon();
+  setWindowIcon(icon);
+  M_SysTray = new SysTray(icon, "Tovalo2", this);
+  M_SysTray->AddMenuItem("Show/Hide Tovalo2", "showhide", true);
+  M_SysTray->AddMenuItem("&About Tovalo2", "about", false);
+  M_SysTray->AddMenuItem("-", "sep1", false);
+  M_SysTray->AddMenuItem("E&xit Tovalo2", "exit", false);
+  M_SysTray->IconHandle(icon);
+  M_SysTray->ToolTip("Tovalo2");
+}
+
+void MainWindow::UpdateTrayIcon(const QString& toolTipText) { M_SysTray->ToolTip(toolTipText); }
+
+// The height last set in twips while the window still has it; else what the window has now.
+int MainWindow::HeightTwips() const {
+  return Twips(heightTwips_) == height() ? heightTwips_ : platform::PixelsToTwips(height());
+}
+
+bool MainWindow::IsCollapsed() const {
+  return !stepper_.running() && WindowStepper::IsCollapsed(HeightTwips());
+}
+
+// Mid-move the window is not collapsed: a click then collapses from where it is.
+void MainWindow::ToggleCollapse() {
+  stepper_.Start(stepper_.running() ? std::max(HeightTwips(), kCollapsedHeight + 1) : HeightTwips());
+  stepTimer_->start();
+  StepHeight();
+}
+
+void MainWindow::Expand() {
+  if (IsCollapsed()) ToggleCollapse();
+}
+
+void MainWindow::StepHeight() {
+  const std::optional<int> twips = stepper_.Next();
+  if (!twips) {
+    stepTimer_->stop();
+    return;
+  }
+  heightTwips_ = *twips;
+  resize(width(), Twips(*twips));
+  if (stepper_.running()) return;
+  stepTimer_->stop();
+  ShowButtonState(*command2_, stepper_.expanding());
+  emit expandedChanged(stepper_.expanding());
 }
 
 void MainWindow::RenderPeople() {
@@ -133,12 +218,17 @@ void MainWindow::ShowPersonalList() { personalChoice_->setChecked(true); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {
+    M_SysTray->Unload();
     event->accept();
     return;
   }
   // The close box only hides the window; the client stays in the notification area.
   event->ignore();
-  hide();
+  if (trayAvailable_) {
+    hide();
+  } else {
+    showMinimized();
+  }
 }
 
 }  // namespace tovalo::client::ui

@@ -1,10 +1,15 @@
 #pragma once
 // frmMain: the people lists, the inbox and the queued list, and the status band. Renders the
-// core's state; owns no data. Its close box hides it.
+// core's state; owns no data. Its close box hides it (minimises it where there is no tray).
+// It owns the tray icon (M_SysTray) and collapses and expands in steps.
 #include <QWidget>
+
+#include "client/core/WindowStepper.h"
 
 class QListWidget;
 class QRadioButton;
+class QTimer;
+class QToolButton;
 class QTreeWidget;
 
 namespace tovalo::client {
@@ -14,6 +19,7 @@ class ClientCore;
 namespace tovalo::client::ui {
 
 class StatusBand;
+class SysTray;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -26,15 +32,36 @@ class MainWindow : public QWidget {
   void ShowPersonalList();
   // Lets the window close for good (ExitClient) instead of hiding.
   void AllowClose() { closing_ = true; }
+  // Without a tray the close box minimises: the window is the only way back in.
+  void SetTrayAvailable(bool available) { trayAvailable_ = available; }
+
+  // The tray tip: the caption ("Tovalo2 - " and the user's name).
+  void UpdateTrayIcon(const QString& toolTipText);
+  // Command2: expands a collapsed window, collapses any other, one 100-twip step per tick.
+  void ToggleCollapse();
+  void Expand();  // only when collapsed
+  bool IsCollapsed() const;
+  bool moving() const { return stepper_.running(); }
+  // One step of the move; the timer calls it, tests too.
+  void StepHeight();
 
   StatusBand* statusBand() const { return status_; }
   QListWidget* fullList() const { return full_; }
   QListWidget* personalList() const { return personal_; }
   QTreeWidget* inbox() const { return inbox_; }
   QTreeWidget* queued() const { return queued_; }
+  SysTray* sysTray() const { return M_SysTray; }
+  QToolButton* collapseButton() const { return command2_; }
+
+ signals:
+  // After the last step: the options panel's sample runs only while expanded.
+  void expandedChanged(bool expanded);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  int HeightTwips() const;
 
  private:
   const ClientCore& core_;
@@ -46,6 +73,12 @@ class MainWindow : public QWidget {
   QTreeWidget* queued_;    // ListView3
   StatusBand* status_;
   bool closing_ = false;
+  bool trayAvailable_ = true;
+  int heightTwips_ = kCollapsedHeight;
+  SysTray* M_SysTray;
+  QToolButton* command2_;
+  QTimer* stepTimer_;
+  WindowStepper stepper_;
 };
 
 }  // namespace tovalo::client::ui
