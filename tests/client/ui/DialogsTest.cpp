@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "client/ui/MessageBox.h"
 #include "client/ui/SplashWindow.h"
 #include "common/platform/SettingsStore.h"
+#include "tovalo2/BuildSettings.h"
 
 namespace tovalo::client::ui {
 namespace {
@@ -306,6 +308,15 @@ TEST(SplashWindowTest, VersionAndClickCloses) {
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
+}
+
+TEST(SplashWindowTest, LinksShowAndOpenTheBuildsAddresses) {
+  SplashWindow splash;
+  EXPECT_EQ(splash.webLink()->text().toStdString(), build::kWebPage);
+  EXPECT_EQ(splash.mailLink()->text().toStdString(), build::kMailAddress);
+  EXPECT_EQ(SplashWindow::WebPage().toString().toStdString(), build::kWebPage);
+  EXPECT_EQ(SplashWindow::MailAddress().scheme(), "mailto");
+  EXPECT_EQ(SplashWindow::MailAddress().path().toStdString(), build::kMailAddress);
 }
 
 }  // namespace
