@@ -319,5 +319,26 @@ TEST(SplashWindowTest, LinksShowAndOpenTheBuildsAddresses) {
   EXPECT_EQ(SplashWindow::MailAddress().path().toStdString(), build::kMailAddress);
 }
 
+// Every text a person reads in the three dialogs is in the dialogs' font, text boxes included
+// (the desktop's own font would change their metrics).
+TEST(DialogFontsTest, EveryTextInLiberationSans) {
+  QTemporaryDir dir;
+  platform::SettingsStore store(QDir(dir.path()).filePath("Tovalo2.conf"));
+  LoginDialog login(store, "name");
+  OptionsDialog options(store, "server1", 5124, false, {});
+  ConnectDialog connectDialog;
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&login, &options, &connectDialog}) {
+    int texts = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
+        continue;
+      ++texts;
+      EXPECT_EQ(w->font().families().value(0), "Liberation Sans")
+          << dialog->objectName().toStdString() << " " << w->objectName().toStdString();
+    }
+    EXPECT_GE(texts, 3) << dialog->objectName().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tovalo::client::ui
