@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -11,19 +10,18 @@
 #include <memory>
 
 #include "client/app/Reviver.h"
+#include "client/app/StartupSteps.h"
+#include "client/app/WidgetStartupUi.h"
 #include "client/core/Appearance.h"
 #include "client/core/ClientCore.h"
-#include "client/core/ServerAddress.h"
 #include "client/core/Switches.h"
 #include "client/net/SocketHost.h"
 #include "client/ui/BannerWindow.h"
 #include "client/ui/ClientWindows.h"
-#include "client/ui/Dialogs.h"
+#include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/Look.h"
 #include "client/ui/MainWindow.h"
 #include "client/ui/MessageBox.h"
-#include "client/ui/SplashWindow.h"
-#include "common/platform/MachineNames.h"
 #include "common/platform/SettingsStore.h"
 #include "common/platform/SingleInstance.h"
 #include "common/platform/Tone.h"
@@ -39,46 +37,17 @@ QString InstanceFolder(const SettingsStore& store) {
   return QFileInfo(store.FilePath()).absolutePath();
 }
 
-// Step 8: with no Doriradu address yet, the user enters one, or the program ends.
-bool FirstRun(SettingsStore& store, QString& serverName, std::uint16_t& port, ui::SplashWindow* splash) {
-  if (!serverName.isEmpty()) return true;
-  if (splash) ui::SetTopmost(*splash, false);
-  ui::ShowMessageBox(ui::MessageBoxRequest{
-      "Tovalo2 has not been run on this machine before. You need to set up your Server options "
-      "now. Press OK to enter the Tovalo2 options window.",
-      false, "Tovalo2", false, false});
-  ui::OptionsDialog::Hooks hooks;
-  hooks.apply = [&](const QString& name, std::uint16_t newPort) {
-    serverName = name;
-    port = newPort;
-  };
-  ui::OptionsDialog options(store, serverName, port, false, std::move(hooks));
-  options.exec();
-  if (splash && splash->isVisible()) ui::SetTopmost(*splash, true);
-  return !serverName.isEmpty();
-}
-
-// Step 9: the login name, from the system or (with "-log") from the store and the dialog.
-QString LoginName(SettingsStore& store, const Switches& switches, QPointer<ui::SplashWindow>& splash) {
-  QString name;
-  if (switches.log) {
-    if (splash) splash->close();
-    name = store.Read(platform::kClientSection, platform::kLoginNameKey, "");
-    if (ShowLoginDialog(switches, text::ToWire(name))) {
-      ui::LoginDialog dialog(store, name);
-      dialog.exec();
-      if (dialog.confirmed()) name = dialog.name();
-    }
-  } else {
-    name = platform::UserName();
-    if (name.isEmpty() || name.front() == QChar(0)) name = "Me";
-  }
-  return text::FromWire(CleanLoginName(text::ToWire(name)));
 }
 
 }  // namespace
 
 int RunClient(QApplication& application, const QStringList& arguments) {
+  WidgetStartupUi startupUi;
+  return RunClient(application, arguments, startupUi, MachineSystemNames());
+}
+
+int RunClient(QApplication& application, const QStringList& arguments, StartupUi& startupUi,
+              const SystemNames& names) {
   application.setQuitOnLastWindowClosed(false);
   std::vector<std::string> args;
   for (const QString& a : arguments) args.push_back(a.toStdString());
@@ -93,33 +62,17 @@ int RunClient(QApplication& application, const QStringList& arguments) {
   const QString programFolder = QCoreApplication::applicationDirPath();
   ui::SetAppearance(LoadAppearance(QFile::encodeName(QDir(programFolder).filePath("interface.ini")).toStdString()));
 
-  // 4, 5. The splash, above everything, unless "-nosplash".
-  QPointer<ui::SplashWindow> splash;
-  if (!switches.noSplash) {
-    splash = new ui::SplashWindow;
-    splash->show();
-    ui::SetTopmost(*splash, true);
-  }
-  QCoreApplication::processEvents();
-
-  // 7. The Doriradu's address; a stored port that is no port gives the default.
-  QString serverName = store.Read(platform::kServerSection, platform::kServerNameKey, "");
-  const std::optional<std::uint16_t> storedPort =
-      ParsePort(store.Read(platform::kServerSection, platform::kServerPortKey, "5124").trimmed().toStdString());
-  std::uint16_t port = storedPort.value_or(kDefaultServerPort);
-
-  // 8. First run.
-  if (!FirstRun(store, serverName, port, splash)) {
-    if (splash) splash->close();
+  // 4, 5, 7 to 9, 11: the splash, the address, the first run, who logs in from where.
+  const StartupOutcome start = RunStartupSteps(startupUi, store, switches, names);
+  if (!start.proceed) {
+    startupUi.CloseSplash();
     return 0;
   }
-
-  // 9 to 11. Who logs in from where.
   ClientConfig config;
-  config.serverName = text::ToWire(serverName);
-  config.serverPort = port;
-  config.loginName = text::ToWire(LoginName(store, switches, splash));
-  config.workstationName = text::ToWire(platform::ComputerName());
+  config.serverName = text::ToWire(start.serverName);
+  config.serverPort = start.serverPort;
+  config.loginName = text::ToWire(start.loginName);
+  config.workstationName = text::ToWire(start.workstationName);
   config.switches = switches;
   config.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
 
@@ -154,7 +107,7 @@ int RunClient(QApplication& application, const QStringList& arguments) {
 
   // 12, 13. Connect; the splash goes.
   core.Start();
-  if (splash) splash->close();
+  startupUi.CloseSplash();
   const int status = application.exec();
   host.setCore(nullptr);
   return status;

@@ -32,6 +32,15 @@ QPushButton* Button(QWidget* parent, const QString& text, const QString& name, Q
   return button;
 }
 
+// Text boxes in the dialogs' font, not the desktop's.
+QLineEdit* TextBox(QWidget* parent, const QString& text, const QString& name, QRect place) {
+  auto* box = new QLineEdit(text, parent);
+  box->setObjectName(name);
+  box->setFont(ArialFont(8.25));
+  box->setGeometry(place);
+  return box;
+}
+
 void FixedDialog(QDialog& dialog, QSize size, bool topmost) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint;
@@ -50,9 +59,7 @@ LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedNam
   FixedDialog(*this, QSize(300, 130), true);
   PaintLogoBackground(*this, 15, 50);
   Label(this, "Enter Tovalo2 login name", QRect(12, 10, 276, 18));
-  nameBox_ = new QLineEdit(savedName, this);
-  nameBox_->setObjectName("txtLoginName");
-  nameBox_->setGeometry(12, 32, 276, 22);
+  nameBox_ = TextBox(this, savedName, "txtLoginName", QRect(12, 32, 276, 22));
   saveBox_ = new QCheckBox("Save Login name for next time?", this);
   saveBox_->setObjectName("chkSaveLogin");
   saveBox_->setFont(ArialFont(8.25));
@@ -82,13 +89,9 @@ OptionsDialog::OptionsDialog(platform::SettingsStore& store, const QString& serv
   PaintLogoBackground(*this, 10, 0);
   if (!hooks_.ask) hooks_.ask = RealMessageBox();
   Label(this, "Doriradu name or IP address", QRect(12, 10, 296, 18));
-  nameBox_ = new QLineEdit(serverName, this);
-  nameBox_->setObjectName("txtServerName");
-  nameBox_->setGeometry(12, 30, 296, 22);
+  nameBox_ = TextBox(this, serverName, "txtServerName", QRect(12, 30, 296, 22));
   portLabel_ = Label(this, "Doriradu Port", QRect(12, 58, 140, 18), "lblPort");
-  portBox_ = new QLineEdit(QString::number(port), this);
-  portBox_->setObjectName("txtServerPort");
-  portBox_->setGeometry(160, 56, 80, 22);
+  portBox_ = TextBox(this, QString::number(port), "txtServerPort", QRect(160, 56, 80, 22));
   // Digits and Backspace only; every other key is discarded.
   portBox_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), portBox_));
   portLabel_->hide();

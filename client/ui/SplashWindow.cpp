@@ -8,6 +8,7 @@
 
 #include "client/ui/Look.h"
 #include "common/platform/ProgramFileDate.h"
+#include "tovalo2/BuildSettings.h"
 
 namespace tovalo::client::ui {
 
@@ -37,8 +38,8 @@ SplashWindow::SplashWindow(QWidget* parent)
   Line(this, "Tovalo2", QRect(20, 16, 340, 50), ArialFont(28, true));
   Line(this, "Version: " + VersionText(), QRect(20, 76, 340, 20), ArialFont(9));
   Line(this, "Build date: " + platform::ProgramFileDateText(), QRect(20, 98, 340, 20), ArialFont(9));
-  web_ = Line(this, QString(kWebPage), QRect(20, 140, 340, 18), ArialFont(9));
-  mail_ = Line(this, QString(kMailAddress).mid(7), QRect(20, 162, 340, 18), ArialFont(9));
+  web_ = Line(this, QString::fromUtf8(build::kWebPage), QRect(20, 140, 340, 18), ArialFont(9));
+  mail_ = Line(this, QString::fromUtf8(build::kMailAddress), QRect(20, 162, 340, 18), ArialFont(9));
   for (QLabel* link : {web_, mail_}) {
     link->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     link->setMouseTracking(true);
@@ -64,11 +65,15 @@ bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
   if (link && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) Hover(link);
   if (link && event->type() == QEvent::MouseButtonPress) {
     SetTopmost(*this, false);
-    QDesktopServices::openUrl(QUrl(link == web_ ? kWebPage : kMailAddress));
+    QDesktopServices::openUrl(link == web_ ? WebPage() : MailAddress());
     return true;
   }
   return QWidget::eventFilter(watched, event);
 }
+
+QUrl SplashWindow::WebPage() { return QUrl(QString::fromUtf8(build::kWebPage)); }
+
+QUrl SplashWindow::MailAddress() { return QUrl("mailto:" + QString::fromUtf8(build::kMailAddress)); }
 
 void SplashWindow::mouseMoveEvent(QMouseEvent* event) {
   Hover(nullptr);

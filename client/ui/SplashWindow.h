@@ -3,11 +3,9 @@
 #include <QWidget>
 
 class QLabel;
+class QUrl;
 
 namespace tovalo::client::ui {
-
-inline constexpr char kWebPage[] = "https://tovalo2.example.org/";
-inline constexpr char kMailAddress[] = "mailto:support@tovalo2.example.org";
 
 class SplashWindow : public QWidget {
   Q_OBJECT
@@ -15,6 +13,9 @@ class SplashWindow : public QWidget {
   explicit SplashWindow(QWidget* parent = nullptr);
   QLabel* webLink() const { return web_; }
   QLabel* mailLink() const { return mail_; }
+  // What the links open: the build's web page and its mail address.
+  static QUrl WebPage();
+  static QUrl MailAddress();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

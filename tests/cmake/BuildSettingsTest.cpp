@@ -1,4 +1,4 @@
-// The three build settings: this build's values have their lengths, and the settings script
+// The build settings: this build's keys have their lengths, and the settings script
 // refuses a value of the wrong length before it writes the generated header.
 #include <gtest/gtest.h>
 
@@ -87,6 +87,10 @@ const SettingCase kCases[] = {
     {"TOVALO2_MOBILES_KEY=ab\"c\\d#e", true, "kMobilesKey = \"ab\\\"c\\\\d#e\";"},
     {"TOVALO2_LOGIN_PHRASE=0123456789012345678901234567890123", true,
      "kLoginPhrase = \"0123456789012345678901234567890123\";"},
+    // The splash links: any text, escaped for the header.
+    {"TOVALO2_WEB_PAGE=https://intranet.local/tovalo2?a=\"b\"", true,
+     "kWebPage = \"https://intranet.local/tovalo2?a=\\\"b\\\"\";"},
+    {"TOVALO2_MAIL_ADDRESS=help@intranet.local", true, "kMailAddress = \"help@intranet.local\";"},
 };
 
 TEST(BuildSettings, WrongLengthsAreRefusedAndRightOnesReachTheHeader) {

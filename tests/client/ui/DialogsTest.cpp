@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "client/ui/MessageBox.h"
 #include "client/ui/SplashWindow.h"
 #include "common/platform/SettingsStore.h"
+#include "tovalo2/BuildSettings.h"
 
 namespace tovalo::client::ui {
 namespace {
@@ -306,6 +308,36 @@ TEST(SplashWindowTest, VersionAndClickCloses) {
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
+}
+
+TEST(SplashWindowTest, LinksShowAndOpenTheBuildsAddresses) {
+  SplashWindow splash;
+  EXPECT_EQ(splash.webLink()->text().toStdString(), build::kWebPage);
+  EXPECT_EQ(splash.mailLink()->text().toStdString(), build::kMailAddress);
+  EXPECT_EQ(SplashWindow::WebPage().toString().toStdString(), build::kWebPage);
+  EXPECT_EQ(SplashWindow::MailAddress().scheme(), "mailto");
+  EXPECT_EQ(SplashWindow::MailAddress().path().toStdString(), build::kMailAddress);
+}
+
+// Every text a person reads in the three dialogs is in the dialogs' font, text boxes included
+// (the desktop's own font would change their metrics).
+TEST(DialogFontsTest, EveryTextInLiberationSans) {
+  QTemporaryDir dir;
+  platform::SettingsStore store(QDir(dir.path()).filePath("Tovalo2.conf"));
+  LoginDialog login(store, "name");
+  OptionsDialog options(store, "server1", 5124, false, {});
+  ConnectDialog connectDialog;
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&login, &options, &connectDialog}) {
+    int texts = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
+        continue;
+      ++texts;
+      EXPECT_EQ(w->font().families().value(0), "Liberation Sans")
+          << dialog->objectName().toStdString() << " " << w->objectName().toStdString();
+    }
+    EXPECT_GE(texts, 3) << dialog->objectName().toStdString();
+  }
 }
 
 }  // namespace
