@@ -37,8 +37,6 @@ QString InstanceFolder(const SettingsStore& store) {
   return QFileInfo(store.FilePath()).absolutePath();
 }
 
-}
-
 }  // namespace
 
 int RunClient(QApplication& application, const QStringList& arguments) {
