@@ -30,7 +30,9 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-int Arg(int argc, char** argv, int i, int fallback) { return argc > i ? std::stoi(argv[i]) : fallback; }
+int Arg(int argc, char** argv, int i, int fallback) {
+  return argc > i ? std::stoi(argv[i]) : fallback;
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
   window.ApplyOptions(QColor(0, 0, 255), QColor(255, 255, 192), interval);
   for (int i = 0; i < tickers; ++i) {
     std::string text = "At 2026/12/16 09:00:00 from Bob; ";
-    while (text.size() < 2'000) text += "the quick brown fox jumps over the lazy dog " + std::to_string(i) + " ";
+    while (text.size() < 2'000)
+      text += "the quick brown fox jumps over the lazy dog " + std::to_string(i) + " ";
     banners.Add(text);
     window.OnBannerAdded();
   }
@@ -61,8 +64,10 @@ int main(int argc, char** argv) {
   QTimer::singleShot(1'000, [&] { cpuStart = CpuSeconds(); });
   QTimer::singleShot(1'000 + seconds * 1'000, [&] {
     const double share = (CpuSeconds() - cpuStart) / seconds * 100.0;
-    std::printf("banner scrolling: %d tickers, %d resting, Timer1 %d ms, step 100 twips: %.2f %% of one core over %d s\n",
-                tickers, shorts, interval, share, seconds);
+    std::printf(
+        "banner scrolling: %d tickers, %d resting, Timer1 %d ms, step 100 twips: %.2f %% of one "
+        "core over %d s\n",
+        tickers, shorts, interval, share, seconds);
     std::fflush(stdout);
     app.quit();
   });

@@ -29,7 +29,9 @@ class QuietHost : public ClientHost {
   void Close() override {}
   void Send(std::string_view) override {}
   SocketState State() override { return SocketState::Connected; }
-  TimerHandle Schedule(std::chrono::milliseconds, std::function<void()>) override { return ++next_; }
+  TimerHandle Schedule(std::chrono::milliseconds, std::function<void()>) override {
+    return ++next_;
+  }
   void Cancel(TimerHandle) override {}
   void CancelAll() override {}
   std::int64_t MonotonicMs() override { return 0; }
@@ -48,9 +50,13 @@ void AcceptedToListsDrawn(benchmark::State& state) {
     all.push_back("User " + std::to_string(100000 + i));
     if (i % 3 == 0) connected.push_back(all.back());
   }
-  const std::string accepted =
-      wire::BuildAccepted("User 100001\x83User 100002\x83\x86" "1\x86" "2\x86" "True\x86" "100\x86", "", true,
-                          "User 100000");
+  const std::string accepted = wire::BuildAccepted(
+      "User 100001\x83User 100002\x83\x86"
+      "1\x86"
+      "2\x86"
+      "True\x86"
+      "100\x86",
+      "", true, "User 100000");
   const std::string userList = wire::BuildUserList(connected, all, {"Van", "Boss phone"});
   for (auto _ : state) {
     QuietHost host;
@@ -69,7 +75,11 @@ void AcceptedToListsDrawn(benchmark::State& state) {
   }
   state.counters["users"] = users;
 }
-BENCHMARK(AcceptedToListsDrawn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AcceptedToListsDrawn)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -48,7 +48,8 @@ class ConfigFile {
     plain_ = PlainConfig();
     std::string scrambled = plain_;
     ScrambleConfigText(scrambled, path_);
-    std::ofstream(path_, std::ios::binary).write(scrambled.data(), static_cast<std::streamsize>(scrambled.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(scrambled.data(), static_cast<std::streamsize>(scrambled.size()));
   }
   ~ConfigFile() {
     std::error_code ignored;

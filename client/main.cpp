@@ -14,7 +14,8 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (const std::optional<int> status = AnswerInformationSwitches(arguments)) return *status;
   if (!DisplayAvailable()) {
-    std::fprintf(stderr, "%s: no display to show the client on (DISPLAY and WAYLAND_DISPLAY are not set)\n",
+    std::fprintf(stderr,
+                 "%s: no display to show the client on (DISPLAY and WAYLAND_DISPLAY are not set)\n",
                  kProgramName);
     return 1;
   }

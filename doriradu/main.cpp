@@ -64,14 +64,13 @@ ConnectionEvents ClientEvents(DoriraduCore& core) {
 }
 
 ConnectionEvents ManagerEvents(DoriraduCore& core) {
-  return {[&core](std::string address, std::string hostName) {
-            return core.management().OnConnected(std::move(address), std::move(hostName));
-          },
-          [&core](ConnectionId id, std::string_view bytes) {
-            core.management().OnBytes(id, bytes);
-          },
-          [&core](ConnectionId id) { core.management().OnBytesWritten(id); },
-          [&core](ConnectionId id) { core.management().OnClosed(id); }};
+  return {
+      [&core](std::string address, std::string hostName) {
+        return core.management().OnConnected(std::move(address), std::move(hostName));
+      },
+      [&core](ConnectionId id, std::string_view bytes) { core.management().OnBytes(id, bytes); },
+      [&core](ConnectionId id) { core.management().OnBytesWritten(id); },
+      [&core](ConnectionId id) { core.management().OnClosed(id); }};
 }
 
 int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
@@ -154,8 +153,8 @@ int main(int argc, char* argv[]) {
     application = std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *application;
   QCoreApplication::setApplicationName(kProgramName);
-  QCoreApplication::setApplicationVersion(QString::fromUtf8(build::kVersion.data(),
-                                                            build::kVersion.size()));
+  QCoreApplication::setApplicationVersion(
+      QString::fromUtf8(build::kVersion.data(), build::kVersion.size()));
   // A reader of standard output that went away must not end the server.
   std::signal(SIGPIPE, SIG_IGN);
   const StartOptions options = ReadCommandLine(QCoreApplication::arguments());

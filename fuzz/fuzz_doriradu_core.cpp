@@ -37,8 +37,8 @@ using tovalo::doriradu::testing::FakeHost;
 // One read of the adapter hands the core at most this much.
 constexpr std::size_t kMaxFeed = 4 * 64 * 1024;
 
-const char* const kNames[] = {"alice", "bob", "carol", "Alice", "Bobby", "Carol", "Van",
-                              "Boss phone", "nobody", ""};
+const char* const kNames[] = {"alice", "bob", "carol",      "Alice",  "Bobby",
+                              "Carol", "Van", "Boss phone", "nobody", ""};
 
 // Answers later, on the "event thread" of the fake host, as the fuzzer says.
 class FakeChecker final : public PasswordChecker {
@@ -120,19 +120,25 @@ struct Peer {
 std::string RecordShaped(Input& in) {
   const auto name = [&] { return std::string(kNames[in.Byte() % std::size(kNames)]); };
   switch (in.Byte() % 7) {
-    case 0: return tovalo::wire::BuildRecord("iam", name(), "PC" + std::to_string(in.Byte() % 3), "");
+    case 0:
+      return tovalo::wire::BuildRecord("iam", name(), "PC" + std::to_string(in.Byte() % 3), "");
     case 1: {
       std::vector<std::string> to;
       for (int n = in.Byte() % 5; n >= 0; --n) to.push_back(name());
       const std::size_t size = in.Size(900 * 1000);
       return tovalo::wire::BuildMessage("2026/12/16 10:00:00", std::string(size, 'x'), to);
     }
-    case 2: return tovalo::wire::BuildRecord("stillhere");
-    case 3: return tovalo::wire::BuildRecord("received", name(), name(), "");
-    case 4: return tovalo::wire::BuildRecord("savesettings", name(), in.Bytes(in.Byte()), "");
-    case 5: return tovalo::wire::BuildRecord(in.Bytes(in.Byte() % 16), in.Bytes(in.Byte() % 16),
-                                             in.Bytes(in.Byte() % 16), in.Bytes(in.Byte() % 16));
-    default: return std::string(in.Size(70000), static_cast<char>(in.Byte()));
+    case 2:
+      return tovalo::wire::BuildRecord("stillhere");
+    case 3:
+      return tovalo::wire::BuildRecord("received", name(), name(), "");
+    case 4:
+      return tovalo::wire::BuildRecord("savesettings", name(), in.Bytes(in.Byte()), "");
+    case 5:
+      return tovalo::wire::BuildRecord(in.Bytes(in.Byte() % 16), in.Bytes(in.Byte() % 16),
+                                       in.Bytes(in.Byte() % 16), in.Bytes(in.Byte() % 16));
+    default:
+      return std::string(in.Size(70000), static_cast<char>(in.Byte()));
   }
 }
 
@@ -239,8 +245,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           core->OnClientClosed(p->id);
         }
         break;
-      case 7: host.AdvanceBy(std::chrono::milliseconds(std::size_t{in.Byte()} * 500)); break;
-      case 8: host.countPending = !host.countPending; break;
+      case 7:
+        host.AdvanceBy(std::chrono::milliseconds(std::size_t{in.Byte()} * 500));
+        break;
+      case 8:
+        host.countPending = !host.countPending;
+        break;
       case 9:
         if (!checker.waiting.empty()) {
           auto done = std::move(checker.waiting.front());

@@ -102,7 +102,8 @@ void CheckFile(std::string_view input, const std::string& path, IniTabMode mode)
   CheckReads(engine, path);
   engine.Write("fuzz", "key", "value", path);
   const std::vector<std::string> names = engine.SectionNames(path);
-  if (!names.empty() && names.back() != kNullMarker) engine.Write(names.back(), kNullMarker, kNullMarker, path);
+  if (!names.empty() && names.back() != kNullMarker)
+    engine.Write(names.back(), kNullMarker, kNullMarker, path);
   const std::string expected = engine.Serialize(path);
   Check(!engine.Save(path));
   IniTab reader(mode);

@@ -60,7 +60,8 @@ int main(int argc, char* argv[]) {
                                   "or /opt/tovalo2 as root.",
                                   "DIR");
   parser.addOptions({help, version, appDir});
-  parser.addPositionalArgument("SETUP_LST", "The setup list (default: setup.lst beside this program).");
+  parser.addPositionalArgument("SETUP_LST",
+                               "The setup list (default: setup.lst beside this program).");
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "%s: %s\n", kProgram, qPrintable(parser.errorText()));
     return 2;
@@ -81,17 +82,21 @@ int main(int argc, char* argv[]) {
 
   const bool windows = DisplayAvailable();
   std::unique_ptr<QCoreApplication> app;
-  if (windows) app = std::make_unique<QApplication>(argc, argv);
-  else app = std::make_unique<QCoreApplication>(argc, argv);
+  if (windows)
+    app = std::make_unique<QApplication>(argc, argv);
+  else
+    app = std::make_unique<QCoreApplication>(argc, argv);
 
   ini::SetProcessIniTabMode(ini::IniTabMode::Install);
-  const QString listPath = QFileInfo(parser.positionalArguments().value(
-                                         0, QDir(QCoreApplication::applicationDirPath())
-                                                .filePath(QString::fromLatin1(kSetupListFile.data(),
-                                                                              kSetupListFile.size()))))
-                               .absoluteFilePath();
+  const QString listPath =
+      QFileInfo(
+          parser.positionalArguments().value(
+              0, QDir(QCoreApplication::applicationDirPath())
+                     .filePath(QString::fromLatin1(kSetupListFile.data(), kSetupListFile.size()))))
+          .absoluteFilePath();
   std::string error;
-  const auto list = ReadSetupList(ini::ProcessIniTab(), QFile::encodeName(listPath).toStdString(), error);
+  const auto list =
+      ReadSetupList(ini::ProcessIniTab(), QFile::encodeName(listPath).toStdString(), error);
   if (!list) {
     SetupReport failed;
     failed.lines.push_back("Nothing was installed: " + error);

@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   NameTheProgram();
   app.setQuitOnLastWindowClosed(false);  // the end waits for the upload to leave
-  std::signal(SIGPIPE, SIG_IGN);  // a Doriradu gone away is reported by the socket instead
+  std::signal(SIGPIPE, SIG_IGN);         // a Doriradu gone away is reported by the socket instead
   tovalo::manager::ManagerApp manager;
   QObject::connect(&manager, &tovalo::manager::ManagerApp::Ended, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);

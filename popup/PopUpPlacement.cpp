@@ -22,8 +22,8 @@ QRect PlacePopUp(const QRect& controlOnScreen, int popWidthTwips, int popHeightT
   // screen's bottom edge opens above.
   const long long roomBelow = static_cast<long long>(screenBottom) * kTwipsPerPixel -
                               static_cast<long long>(controlBottom) * kTwipsPerPixel;
-  const int top = roomBelow > popHeightTwips ? controlBottom
-                                             : std::max(screen.y(), controlTop - height);
+  const int top =
+      roomBelow > popHeightTwips ? controlBottom : std::max(screen.y(), controlTop - height);
   return QRect(controlOnScreen.x(), top, width, height);
 }
 

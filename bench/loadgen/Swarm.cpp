@@ -77,7 +77,8 @@ bool Swarm::ConnectAll(std::string& error) {
       return false;
     }
     ++unfinished_;
-    const int rc = ::connect(client.fd, reinterpret_cast<const sockaddr*>(&server_), sizeof server_);
+    const int rc =
+        ::connect(client.fd, reinterpret_cast<const sockaddr*>(&server_), sizeof server_);
     if (rc != 0 && errno != EINPROGRESS) {
       Fail(client);
       continue;
@@ -91,7 +92,8 @@ void Swarm::Poll(Clock::duration wait) {
   constexpr int kBatch = 512;
   epoll_event events[kBatch];
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-  const int n = ::epoll_wait(epoll_, events, kBatch, static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+  const int n =
+      ::epoll_wait(epoll_, events, kBatch, static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
   for (int i = 0; i < n; ++i) OnEvents(events[i].data.u64, events[i].events);
 }
 
@@ -226,7 +228,8 @@ SwarmReport Swarm::Report() const {
   }
   if (lastConnect && lastAccepted) report.lastConnectToLastAccepted = *lastAccepted - *lastConnect;
   if (lastConnect && lastList) report.lastConnectToLastDirectList = *lastList - *lastConnect;
-  if (firstConnect && lastAccepted) report.firstConnectToLastAccepted = *lastAccepted - *firstConnect;
+  if (firstConnect && lastAccepted)
+    report.firstConnectToLastAccepted = *lastAccepted - *firstConnect;
   std::optional<Clock::time_point> lastBroadcast;
   for (const Client& c : clients_) {
     if (c.fullBroadcast) later(lastBroadcast, *c.fullBroadcast);

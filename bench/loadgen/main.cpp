@@ -81,8 +81,7 @@ int RunLogin(const Options& o, const sockaddr_in& server) {
 }
 
 void PrintMemory(const char* what, std::uint64_t bytes, std::uint64_t empty, int clients) {
-  const double perConnection =
-      (static_cast<double>(bytes) - static_cast<double>(empty)) / clients;
+  const double perConnection = (static_cast<double>(bytes) - static_cast<double>(empty)) / clients;
   std::printf("  %-38s %9.1f MiB  %8.0f bytes per connection\n", what,
               static_cast<double>(bytes) / (1024.0 * 1024.0), perConnection);
 }

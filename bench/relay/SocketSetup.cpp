@@ -23,5 +23,4 @@ bool PrepareStreamSocket(int fd) {
   return ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-
 }  // namespace tovalo::bench

@@ -58,7 +58,8 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
 
   // 2. The skin file beside the program.
   const QString programFolder = QCoreApplication::applicationDirPath();
-  ui::SetAppearance(LoadAppearance(QFile::encodeName(QDir(programFolder).filePath("interface.ini")).toStdString()));
+  ui::SetAppearance(LoadAppearance(
+      QFile::encodeName(QDir(programFolder).filePath("interface.ini")).toStdString()));
 
   // 4, 5, 7 to 9, 11: the splash, the address, the first run, who logs in from where.
   const StartupOutcome start = RunStartupSteps(startupUi, store, switches, names);

@@ -43,25 +43,28 @@ QString StoredLoginName(StartupUi& ui, platform::SettingsStore& store, const Swi
 }  // namespace
 
 QString SystemLoginName(const QString& userName) {
-  const QString name = (userName.isEmpty() || userName.front() == QChar(0)) ? QStringLiteral("Me") : userName;
+  const QString name =
+      (userName.isEmpty() || userName.front() == QChar(0)) ? QStringLiteral("Me") : userName;
   return Cleaned(platform::CutAtNul(name, name.size()));
 }
 
-StartupOutcome RunStartupSteps(StartupUi& ui, platform::SettingsStore& store, const Switches& switches,
-                               const SystemNames& names) {
+StartupOutcome RunStartupSteps(StartupUi& ui, platform::SettingsStore& store,
+                               const Switches& switches, const SystemNames& names) {
   StartupOutcome out;
   if (!switches.noSplash) ui.ShowSplash();
 
   // A stored port that is no port gives the default.
   out.serverName = store.Read(platform::kServerSection, platform::kServerNameKey, "");
-  out.serverPort =
-      ParsePort(store.Read(platform::kServerSection, platform::kServerPortKey, "5124").trimmed().toStdString())
-          .value_or(kDefaultServerPort);
+  out.serverPort = ParsePort(store.Read(platform::kServerSection, platform::kServerPortKey, "5124")
+                                 .trimmed()
+                                 .toStdString())
+                       .value_or(kDefaultServerPort);
 
   FirstRun(ui, store, out);
   if (out.serverName.isEmpty()) return out;
 
-  out.loginName = switches.log ? StoredLoginName(ui, store, switches) : SystemLoginName(names.userName());
+  out.loginName =
+      switches.log ? StoredLoginName(ui, store, switches) : SystemLoginName(names.userName());
   out.workstationName = platform::CutAtNul(names.computerName(), platform::kMaxComputerNameLength);
   out.proceed = true;
   return out;

@@ -28,8 +28,8 @@ struct StartupOutcome {
 
 // The splash (unless "-nosplash") and then the address, first run, login name and computer
 // name, in that order. The splash is left open for the caller to close after connecting.
-StartupOutcome RunStartupSteps(StartupUi& ui, platform::SettingsStore& store, const Switches& switches,
-                               const SystemNames& names);
+StartupOutcome RunStartupSteps(StartupUi& ui, platform::SettingsStore& store,
+                               const Switches& switches, const SystemNames& names);
 
 // The login name from the system: the user's name, else "Me"; then cleaned.
 QString SystemLoginName(const QString& userName);

@@ -27,12 +27,16 @@ void WidgetStartupUi::CloseSplash() {
   if (splash_) splash_->close();
 }
 
-int WidgetStartupUi::ShowMessageBox(const ui::MessageBoxRequest& request) { return ui::ShowMessageBox(request); }
+int WidgetStartupUi::ShowMessageBox(const ui::MessageBoxRequest& request) {
+  return ui::ShowMessageBox(request);
+}
 
 void WidgetStartupUi::RunOptionsDialog(ui::OptionsDialog& dialog) { dialog.exec(); }
 
 void WidgetStartupUi::RunLoginDialog(ui::LoginDialog& dialog) { dialog.exec(); }
 
-SystemNames MachineSystemNames() { return SystemNames{&platform::UserName, &platform::ComputerName}; }
+SystemNames MachineSystemNames() {
+  return SystemNames{&platform::UserName, &platform::ComputerName};
+}
 
 }  // namespace tovalo::client::app

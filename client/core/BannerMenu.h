@@ -8,7 +8,8 @@
 
 namespace tovalo::client {
 
-inline constexpr char kRemoveAllText[] = "Are you sure that you wish to remove all the Tovalets from your screen?";
+inline constexpr char kRemoveAllText[] =
+    "Are you sure that you wish to remove all the Tovalets from your screen?";
 inline constexpr char kRemoveAllCaption[] = "Remove all Tovalets?";
 inline constexpr char kReplyNotAllowed[] = "Reply not allowed";
 inline constexpr char kReplyOwn[] = "Sorry, you can't reply to your own message";

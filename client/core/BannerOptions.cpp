@@ -37,7 +37,8 @@ SettingsBlob ParseSettingsBlob(std::string_view blob) {
   if (ReadNumber(piece(1), 0, kMaxColour, n)) s.options.backColour = static_cast<std::uint32_t>(n);
   if (ReadNumber(piece(2), 0, kMaxColour, n)) s.options.textColour = static_cast<std::uint32_t>(n);
   if (pieces.size() > 3) s.options.beepOn = wire::IsTrueText(piece(3));
-  if (ReadNumber(piece(4), kMinBannerSpeed, kMaxBannerSpeed, n)) s.options.speed = static_cast<int>(n);
+  if (ReadNumber(piece(4), kMinBannerSpeed, kMaxBannerSpeed, n))
+    s.options.speed = static_cast<int>(n);
   return s;
 }
 

@@ -20,12 +20,12 @@ inline constexpr std::size_t kMaxBannerChars = 1'000;
 inline constexpr std::size_t kMaxBanners = 500;
 
 struct Banner {
-  int number = 0;        // the element number of Label1, 1 or higher
-  std::string text;      // the whole text
-  std::string shown;     // the caption: at most kMaxBannerChars of it
-  int left = 0;          // twips from the window's left edge
-  int top = 0;           // twips from the window's top edge
-  int width = 0;         // of the caption, twips
+  int number = 0;     // the element number of Label1, 1 or higher
+  std::string text;   // the whole text
+  std::string shown;  // the caption: at most kMaxBannerChars of it
+  int left = 0;       // twips from the window's left edge
+  int top = 0;        // twips from the window's top edge
+  int width = 0;      // of the caption, twips
 };
 
 class Banners {

@@ -37,7 +37,9 @@ std::vector<std::string> Names(std::string_view field) {
 }  // namespace
 
 ClientCore::ClientCore(ClientHost& host, ClientConfig config, std::function<double()> random)
-    : host_(host), config_(std::move(config)), retries_(random ? std::move(random) : SeededRandom()) {
+    : host_(host),
+      config_(std::move(config)),
+      retries_(random ? std::move(random) : SeededRandom()) {
   state_.serverName = config_.serverName;
   state_.serverPort = config_.serverPort;
   state_.loginName = config_.loginName;
@@ -328,7 +330,8 @@ void ClientCore::OnUserList(const wire::RecordView& record) {
   // the Doriradu routes it.
   userList_.Clear();
   for (const std::string& name : userNames)
-    if (!mobiles.Contains(name)) userList_.Add(Recipient{name, false, false, Presence::NotConnected});
+    if (!mobiles.Contains(name))
+      userList_.Add(Recipient{name, false, false, Presence::NotConnected});
   for (const std::string& name : mobileNames)
     userList_.Add(Recipient{name, true, false, Presence::Mobile});
 
@@ -349,7 +352,8 @@ void ClientCore::OnUserList(const wire::RecordView& record) {
   // 3. Who is connected, by whole names.
   for (Recipient& person : fullList_.entries()) {
     if (person.mobile) continue;
-    person.presence = connected.Contains(person.name) ? Presence::Connected : Presence::NotConnected;
+    person.presence =
+        connected.Contains(person.name) ? Presence::Connected : Presence::NotConnected;
     if (Recipient* own = personalList_.Find(person.name)) own->presence = person.presence;
   }
 
@@ -395,7 +399,8 @@ void ClientCore::PlayTonesThenDeliver(int step) {
   }
   host_.Tone(100 << step, kToneMs);
   // The tone plays for its length, then the gap.
-  Pause(std::chrono::milliseconds(kToneMs + kToneGapMs), [this, step] { PlayTonesThenDeliver(step + 1); });
+  Pause(std::chrono::milliseconds(kToneMs + kToneGapMs),
+        [this, step] { PlayTonesThenDeliver(step + 1); });
 }
 
 void ClientCore::DeliverWaiting() {

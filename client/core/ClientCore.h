@@ -22,9 +22,10 @@
 namespace tovalo::client {
 
 // Limits of what the Doriradu can make the client hold.
-inline constexpr std::size_t kMaxRecordBytes = 16u * 1024u * 1024u;  // a "userlist" of a large directory
+inline constexpr std::size_t kMaxRecordBytes =
+    16u * 1024u * 1024u;  // a "userlist" of a large directory
 inline constexpr std::size_t kMaxInboxEntries = 10'000;
-inline constexpr std::size_t kMaxWaitingMessages = 1'000;  // behind the beeps
+inline constexpr std::size_t kMaxWaitingMessages = 1'000;   // behind the beeps
 inline constexpr std::size_t kMaxBlobBytes = 512u * 1024u;  // what the Doriradu stores
 
 // The keep-alive: Timer5 ticks every 10 s and counts seconds; at 500 "stillhere" goes out.

@@ -29,8 +29,8 @@ class ClientEvents {
   virtual void OnCaptionChanged(const std::string&) {}
   virtual void OnShowMainWindow() {}
   virtual void OnShowPersonalList() {}
-  virtual void OnPeopleChanged() {}    // user, full and personal lists
-  virtual void OnMessagesChanged() {}  // inbox and queued list
+  virtual void OnPeopleChanged() {}               // user, full and personal lists
+  virtual void OnMessagesChanged() {}             // inbox and queued list
   virtual void OnInboxEntryAdded(std::size_t) {}  // the new entry becomes the selected one
   virtual void OnBannerAdded(const std::string&) {}
   virtual void OnBannerOptionsChanged() {}

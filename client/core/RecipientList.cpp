@@ -4,10 +4,14 @@ namespace tovalo::client {
 
 std::uint32_t PresenceColour(Presence presence) {
   switch (presence) {
-    case Presence::Connected: return 0;
-    case Presence::NotConnected: return 198u + 256u * 198u + 65536u * 198u;
-    case Presence::Mobile: return 65536u * 198u;
-    case Presence::NotAUser: return 255u;
+    case Presence::Connected:
+      return 0;
+    case Presence::NotConnected:
+      return 198u + 256u * 198u + 65536u * 198u;
+    case Presence::Mobile:
+      return 65536u * 198u;
+    case Presence::NotAUser:
+      return 255u;
   }
   return 0;
 }
@@ -57,8 +61,6 @@ NameSet::NameSet(const std::vector<std::string>& names) {
   for (const std::string& n : names) names_.emplace(FoldName(n), true);
 }
 
-bool NameSet::Contains(std::string_view name) const {
-  return names_.count(FoldName(name)) != 0;
-}
+bool NameSet::Contains(std::string_view name) const { return names_.count(FoldName(name)) != 0; }
 
 }  // namespace tovalo::client

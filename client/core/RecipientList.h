@@ -14,7 +14,7 @@ enum class Presence { Connected, NotConnected, Mobile, NotAUser };
 std::uint32_t PresenceColour(Presence presence);
 
 struct Recipient {
-  std::string name;  // key and text
+  std::string name;     // key and text
   bool mobile = false;  // the tag "mobile"
   bool checked = false;
   Presence presence = Presence::NotConnected;

@@ -13,7 +13,8 @@ std::chrono::milliseconds RetryPlan::NextDelay() {
   ++tries_;
   double r = random_ ? random_() : 0.0;
   r = std::clamp(r, 0.0, 1.0);
-  return std::chrono::milliseconds(base + static_cast<long long>(r * static_cast<double>(base) / 4));
+  return std::chrono::milliseconds(base +
+                                   static_cast<long long>(r * static_cast<double>(base) / 4));
 }
 
 }  // namespace tovalo::client

@@ -34,7 +34,9 @@ std::string CleanLoginName(std::string_view name) {
   out.reserve(name.size());
   // Removing every blank also trims; tabs and line ends at the ends go with the trim.
   std::size_t first = 0, last = name.size();
-  auto isTrimmed = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; };
+  auto isTrimmed = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+  };
   while (first < last && isTrimmed(name[first])) ++first;
   while (last > first && isTrimmed(name[last - 1])) --last;
   for (std::size_t i = first; i < last; ++i)

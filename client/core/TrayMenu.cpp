@@ -37,7 +37,9 @@ void TrayMenu::RemoveMenuItem(long index) {
   }
 }
 
-void TrayMenu::DefaultMenuIndex(long index) { default_ = Valid(index) ? static_cast<int>(index) : 0; }
+void TrayMenu::DefaultMenuIndex(long index) {
+  default_ = Valid(index) ? static_cast<int>(index) : 0;
+}
 
 std::string CutToolTip(std::string_view tip) {
   tip = tip.substr(0, tip.find('\0'));

@@ -11,13 +11,20 @@ namespace tovalo::client {
 
 SocketState SocketStateOf(QAbstractSocket::SocketState state, bool errored) {
   switch (state) {
-    case QAbstractSocket::UnconnectedState: return errored ? SocketState::Error : SocketState::Closed;
-    case QAbstractSocket::HostLookupState: return SocketState::ResolvingHost;
-    case QAbstractSocket::ConnectingState: return SocketState::Connecting;
-    case QAbstractSocket::ConnectedState: return SocketState::Connected;
-    case QAbstractSocket::BoundState: return SocketState::Open;
-    case QAbstractSocket::ListeningState: return SocketState::Listening;
-    case QAbstractSocket::ClosingState: return SocketState::PeerClosing;
+    case QAbstractSocket::UnconnectedState:
+      return errored ? SocketState::Error : SocketState::Closed;
+    case QAbstractSocket::HostLookupState:
+      return SocketState::ResolvingHost;
+    case QAbstractSocket::ConnectingState:
+      return SocketState::Connecting;
+    case QAbstractSocket::ConnectedState:
+      return SocketState::Connected;
+    case QAbstractSocket::BoundState:
+      return SocketState::Open;
+    case QAbstractSocket::ListeningState:
+      return SocketState::Listening;
+    case QAbstractSocket::ClosingState:
+      return SocketState::PeerClosing;
   }
   return SocketState::Error;
 }
@@ -71,7 +78,8 @@ void SocketHost::OnReadyRead() {
   QTcpSocket* socket = socket_;
   while (socket == socket_ && socket->bytesAvailable() > 0) {
     const QByteArray bytes = socket->read(1 << 20);
-    if (core_) core_->OnBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (core_)
+      core_->OnBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
 }
 

@@ -19,8 +19,8 @@ void BannerBoxes::Warning(const std::string& text, const std::string& caption) {
 }
 
 bool BannerBoxes::AskYesNo(const std::string& text, const std::string& caption) {
-  return ask_(MessageBoxRequest{text::FromWire(text), true, text::FromWire(caption), false, false}) ==
-         kAnswerYes;
+  return ask_(MessageBoxRequest{text::FromWire(text), true, text::FromWire(caption), false,
+                                false}) == kAnswerYes;
 }
 
 void BannerBoxes::ShowText(const std::string& text, const std::string& caption) {

@@ -36,7 +36,8 @@ class BannerLabel : public QLabel {
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) cache_ = QPixmap();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+      cache_ = QPixmap();
     QLabel::changeEvent(event);
   }
   void paintEvent(QPaintEvent* event) override {
@@ -51,7 +52,9 @@ class BannerLabel : public QLabel {
       p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
     QPainter p(this);
-    p.drawPixmap(event->rect(), cache_, QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
+    p.drawPixmap(
+        event->rect(), cache_,
+        QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
   }
 
  private:
@@ -104,7 +107,8 @@ void BannerWindow::ChooseScreen(const QString& name) {
   for (QScreen* s : QGuiApplication::screens())
     if (!name.isEmpty() && s->name() == name) screen_ = s;
   const QRect area = screen_ ? screen_->geometry() : QRect(0, 0, 1024, 768);
-  banners_.SetScreen(PixelsToTwips(area.width()), PixelsToTwips(area.height()), PixelsToTwips(rowPixels_));
+  banners_.SetScreen(PixelsToTwips(area.width()), PixelsToTwips(area.height()),
+                     PixelsToTwips(rowPixels_));
 }
 
 QScreen* BannerWindow::bannerScreen() const { return screen_; }
@@ -153,7 +157,7 @@ void BannerWindow::Render() {
     if (!label) {
       label = new BannerLabel(this);
       label->setObjectName(QString("Label1_%1").arg(b.number));
-      label->setTextFormat(Qt::PlainText);  // a sender's text is never markup
+      label->setTextFormat(Qt::PlainText);                    // a sender's text is never markup
       label->setAttribute(Qt::WA_TransparentForMouseEvents);  // the window hit-tests the rows
       label->setFont(BannerFont());
       QPalette lp = label->palette();

@@ -18,10 +18,11 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
   if (!hooks_.ask) hooks_.ask = RealMessageBox();
   if (!hooks_.warn) hooks_.warn = RealWarningBox();
   main_ = std::make_unique<MainWindow>(core_);
-  bannerBoxes_ = std::make_unique<BannerBoxes>(hooks_.ask, hooks_.warn, [this](const std::string& name) {
-    OnShowMainWindow();
-    core_.SelectOnlyRecipient(name);
-  });
+  bannerBoxes_ =
+      std::make_unique<BannerBoxes>(hooks_.ask, hooks_.warn, [this](const std::string& name) {
+        OnShowMainWindow();
+        core_.SelectOnlyRecipient(name);
+      });
   // Banners go to the screen this workstation chose, else the primary one.
   banner_ = std::make_unique<BannerWindow>(
       core_.banners(), *bannerBoxes_, [this] { return core_.state().acceptedName; },
@@ -158,7 +159,9 @@ void ClientWindows::OnRecordHandled(const std::string& command) {
   if (!hooks_.trace) return;
   QString line = "record " + QString::fromStdString(command);
   if (command == "userlist")
-    line += QString(" full=%1 personal=%2").arg(core_.fullList().size()).arg(core_.personalList().size());
+    line += QString(" full=%1 personal=%2")
+                .arg(core_.fullList().size())
+                .arg(core_.personalList().size());
   if (command == "message" || command == "accepted")
     line += QString(" inbox=%1 queued=%2").arg(core_.inbox().size()).arg(core_.queued().size());
   hooks_.trace(line);

@@ -30,10 +30,10 @@ class ClientWindows : public QObject, public ClientEvents {
   Q_OBJECT
  public:
   struct Hooks {
-    std::function<void()> exitProgram;   // after the closing sequence
-    std::function<void()> startReviver;  // "reload"
-    MessageBoxFn ask;                    // the message boxes (tests stand in)
-    WarningFn warn;                      // the system's warning box (tests stand in)
+    std::function<void()> exitProgram;          // after the closing sequence
+    std::function<void()> startReviver;         // "reload"
+    MessageBoxFn ask;                           // the message boxes (tests stand in)
+    WarningFn warn;                             // the system's warning box (tests stand in)
     std::function<void(const QString&)> trace;  // "--verbose": one line per event
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);

@@ -75,14 +75,17 @@ LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedNam
 void LoginDialog::Ok() {
   name_ = nameBox_->text();
   confirmed_ = true;
-  if (saveBox_->isChecked())
-    store_.Write(platform::kClientSection, platform::kLoginNameKey, name_);
+  if (saveBox_->isChecked()) store_.Write(platform::kClientSection, platform::kLoginNameKey, name_);
   accept();
 }
 
 OptionsDialog::OptionsDialog(platform::SettingsStore& store, const QString& serverName,
                              std::uint16_t port, bool editing, Hooks hooks, QWidget* parent)
-    : QDialog(parent), store_(store), serverName_(serverName), editing_(editing), hooks_(std::move(hooks)) {
+    : QDialog(parent),
+      store_(store),
+      serverName_(serverName),
+      editing_(editing),
+      hooks_(std::move(hooks)) {
   setObjectName("frmOptions");
   setWindowTitle("Tovalo2 Doriradu Options");
   FixedDialog(*this, QSize(320, 170), false);

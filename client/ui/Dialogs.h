@@ -47,8 +47,8 @@ class OptionsDialog : public QDialog {
   Q_OBJECT
  public:
   struct Hooks {
-    MessageBoxFn ask;                      // the message boxes
-    std::function<void()> closeIfInError;  // OK outside editing mode
+    MessageBoxFn ask;                                          // the message boxes
+    std::function<void()> closeIfInError;                      // OK outside editing mode
     std::function<void(const QString&, std::uint16_t)> apply;  // the new address
   };
   OptionsDialog(platform::SettingsStore& store, const QString& serverName, std::uint16_t port,

@@ -41,12 +41,14 @@ QFont ArialFont(double points, bool bold) {
 }
 
 QFont CourierFont(double points, bool bold) {
-  return FontOf({"Liberation Mono", "Courier New", "DejaVu Sans Mono"}, QFont::Monospace, points, bold);
+  return FontOf({"Liberation Mono", "Courier New", "DejaVu Sans Mono"}, QFont::Monospace, points,
+                bold);
 }
 
 QFont NamedFont(const std::string& family, double points, bool bold) {
   const QString name = text::FromWire(family);
-  if (name.compare("Arial", Qt::CaseInsensitive) == 0 || name.isEmpty()) return ArialFont(points, bold);
+  if (name.compare("Arial", Qt::CaseInsensitive) == 0 || name.isEmpty())
+    return ArialFont(points, bold);
   if (name.compare("Courier New", Qt::CaseInsensitive) == 0) return CourierFont(points, bold);
   return FontOf({name, "Liberation Sans"}, QFont::AnyStyle, points, bold);
 }
@@ -82,7 +84,8 @@ QPixmap PaintLogoBackground(QWidget& window, int count, int sizeOffset) {
     painter.setFont(NamedFont(a.logoFont, points, true));
     painter.setPen(colour);
     // The character's top-left corner at the place, as the system draws text.
-    painter.drawText(QRect(x, y, size.width() * 4, size.height() * 4), Qt::AlignLeft | Qt::AlignTop, logo);
+    painter.drawText(QRect(x, y, size.width() * 4, size.height() * 4), Qt::AlignLeft | Qt::AlignTop,
+                     logo);
   }
   painter.end();
   QPalette palette = window.palette();

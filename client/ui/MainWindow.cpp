@@ -92,7 +92,8 @@ QIcon ProgramIcon() {
 }
 
 void ShowButtonState(QToolButton& button, bool expanded) {
-  button.setIcon(button.style()->standardIcon(expanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+  button.setIcon(
+      button.style()->standardIcon(expanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
   button.setToolTip(expanded ? "Shrink the Tovalo2 window" : "Expand the Tovalo2 window");
 }
 
@@ -177,7 +178,8 @@ bool MainWindow::IsCollapsed() const {
 
 // Mid-move the window is not collapsed: a click then collapses from where it is.
 void MainWindow::ToggleCollapse() {
-  stepper_.Start(stepper_.running() ? std::max(HeightTwips(), kCollapsedHeight + 1) : HeightTwips());
+  stepper_.Start(stepper_.running() ? std::max(HeightTwips(), kCollapsedHeight + 1)
+                                    : HeightTwips());
   stepTimer_->start();
   StepHeight();
 }
@@ -211,7 +213,8 @@ void MainWindow::RenderMessages() {
 }
 
 void MainWindow::SelectInboxEntry(std::size_t index) {
-  if (QTreeWidgetItem* item = inbox_->topLevelItem(static_cast<int>(index))) inbox_->setCurrentItem(item);
+  if (QTreeWidgetItem* item = inbox_->topLevelItem(static_cast<int>(index)))
+    inbox_->setCurrentItem(item);
 }
 
 void MainWindow::ShowPersonalList() { personalChoice_->setChecked(true); }

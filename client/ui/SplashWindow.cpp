@@ -37,7 +37,8 @@ SplashWindow::SplashWindow(QWidget* parent)
   PaintLogoBackground(*this, 10, 10);
   Line(this, "Tovalo2", QRect(20, 16, 340, 50), ArialFont(28, true));
   Line(this, "Version: " + VersionText(), QRect(20, 76, 340, 20), ArialFont(9));
-  Line(this, "Build date: " + platform::ProgramFileDateText(), QRect(20, 98, 340, 20), ArialFont(9));
+  Line(this, "Build date: " + platform::ProgramFileDateText(), QRect(20, 98, 340, 20),
+       ArialFont(9));
   web_ = Line(this, QString::fromUtf8(build::kWebPage), QRect(20, 140, 340, 18), ArialFont(9));
   mail_ = Line(this, QString::fromUtf8(build::kMailAddress), QRect(20, 162, 340, 18), ArialFont(9));
   for (QLabel* link : {web_, mail_}) {
@@ -73,7 +74,9 @@ bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
 
 QUrl SplashWindow::WebPage() { return QUrl(QString::fromUtf8(build::kWebPage)); }
 
-QUrl SplashWindow::MailAddress() { return QUrl("mailto:" + QString::fromUtf8(build::kMailAddress)); }
+QUrl SplashWindow::MailAddress() {
+  return QUrl("mailto:" + QString::fromUtf8(build::kMailAddress));
+}
 
 void SplashWindow::mouseMoveEvent(QMouseEvent* event) {
   Hover(nullptr);

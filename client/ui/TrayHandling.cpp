@@ -50,8 +50,8 @@ void ClientWindows::OnSysTrayMouseDown(int button) {
 void ClientWindows::OnMenuClick(int /*index*/, const QString& key) {
   const QString k = key.toLower();
   if (k == "exit") {
-    const int answer = hooks_.ask(
-        MessageBoxRequest{"Are you sure that you wish to exit Tovalo2?", true, "Exit?", true, false});
+    const int answer = hooks_.ask(MessageBoxRequest{"Are you sure that you wish to exit Tovalo2?",
+                                                    true, "Exit?", true, false});
     if (answer != kAnswerNo) core_.ExitClient();
   } else if (k == "showhide") {
     ToggleMainWindow(true);

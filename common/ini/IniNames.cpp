@@ -34,9 +34,9 @@ std::string FoldName(std::string_view name) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return FoldLetterCase(x) == FoldLetterCase(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldLetterCase(x) == FoldLetterCase(y);
+         });
 }
 
 void NameIndex::Add(std::string_view name, std::size_t pos) {

@@ -126,8 +126,8 @@ int IniTab::Read(std::string_view section, std::string_view key, std::string_vie
   return static_cast<int>(n);
 }
 
-std::string IniTab::ReadWhole(std::string_view section, std::string_view key,
-                              std::string_view def, std::string_view path) {
+std::string IniTab::ReadWhole(std::string_view section, std::string_view key, std::string_view def,
+                              std::string_view path) {
   return ReadResult(impl_->Select(path, mode_).table, section, key, def);
 }
 

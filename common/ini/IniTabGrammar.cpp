@@ -64,7 +64,8 @@ std::size_t SerializedSize(const IniTable& table) {
   std::size_t size = 0;
   for (const IniTabSection& s : table.sections()) {
     size += s.name().size() + 4;
-    for (std::size_t i = 0; i < s.size(); ++i) size += s.keys()[i].size() + s.values()[i].size() + 3;
+    for (std::size_t i = 0; i < s.size(); ++i)
+      size += s.keys()[i].size() + s.values()[i].size() + 3;
   }
   return size;
 }
@@ -92,9 +93,7 @@ std::string SerializeTable(const IniTable& table) {
   return out;
 }
 
-bool CanStoreSectionName(std::string_view name) {
-  return name.find_first_of("[]") == npos;
-}
+bool CanStoreSectionName(std::string_view name) { return name.find_first_of("[]") == npos; }
 
 bool CanStoreKey(std::string_view key, IniTabMode mode) {
   if (mode == IniTabMode::Install && key.starts_with(kComment)) return false;

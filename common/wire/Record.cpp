@@ -79,7 +79,8 @@ std::size_t ScanRecord(std::string_view bytes, RecordView& view) {
       view.fieldCount = 0;
       return stop;
     }
-    if (closed < view.first.size()) view.first[closed] = bytes.substr(fieldStart, stop - fieldStart);
+    if (closed < view.first.size())
+      view.first[closed] = bytes.substr(fieldStart, stop - fieldStart);
     view.fieldCount = closed + 1;
     return stop;
   };
@@ -94,8 +95,8 @@ std::size_t ScanRecord(std::string_view bytes, RecordView& view) {
         _mm_or_si128(_mm_cmpeq_epi8(block, separator), _mm_cmpeq_epi8(block, terminator))));
   };
   for (; i + 64 <= size; i += 64) {
-    std::uint64_t hits = hitsIn16(i) | hitsIn16(i + 16) << 16 | hitsIn16(i + 32) << 32 |
-                         hitsIn16(i + 48) << 48;
+    std::uint64_t hits =
+        hitsIn16(i) | hitsIn16(i + 16) << 16 | hitsIn16(i + 32) << 32 | hitsIn16(i + 48) << 48;
     while (hits != 0) {
       const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(hits));
       if (mark(at)) return finish(at);

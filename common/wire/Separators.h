@@ -9,8 +9,8 @@ inline constexpr char kFieldSeparator = '\xDE';
 inline constexpr char kRecordTerminator = '\x9C';
 
 // Client <-> Doriradu lists and blobs.
-inline constexpr char kRecipientMark = '\x83';   // after each name of a recipient or personal list
-inline constexpr char kUserListMark = '\xDF';    // after each name of a "userlist" field
+inline constexpr char kRecipientMark = '\x83';  // after each name of a recipient or personal list
+inline constexpr char kUserListMark = '\xDF';   // after each name of a "userlist" field
 inline constexpr char kAcceptedSeparator = '\xA4';  // between the pieces of "accepted"
 inline constexpr char kSettingsSeparator = '\x86';  // the settings blob's pieces
 inline constexpr char kMessagePieceEnd = '\x8F';    // ends each piece of one saved message

@@ -60,20 +60,21 @@ std::optional<std::vector<InitialUser>> ParseInitialUsers(const QString& text, Q
 
 StartOptions ReadCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Tovalo2 Doriradu: the message distribution server of Tovalo2.");
+  parser.setApplicationDescription("Tovalo2 Doriradu: the message distribution server of Tovalo2.");
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption headless("headless",
                                     "Run without windows; every event line also goes to "
                                     "standard output.");
   const QCommandLineOption dataDir(
-      "data-dir", "Folder of config.tvl, mobiles.tvl and Doriradu.log (default: the "
-                  "program's folder).",
+      "data-dir",
+      "Folder of config.tvl, mobiles.tvl and Doriradu.log (default: the "
+      "program's folder).",
       "DIR");
   const QCommandLineOption initUsers(
-      "init-users", "Users to add when config.tvl has no user yet, as LOGIN or LOGIN=ALIAS, "
-                    "separated by commas.",
+      "init-users",
+      "Users to add when config.tvl has no user yet, as LOGIN or LOGIN=ALIAS, "
+      "separated by commas.",
       "LOGIN[=ALIAS],...");
   const QCommandLineOption setPassword(
       "set-manager-password",

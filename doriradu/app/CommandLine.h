@@ -12,7 +12,7 @@ namespace tovalo::doriradu {
 // What the command line asks of this start.
 struct StartOptions {
   bool headless = false;  // asked for; windows also need a display
-  QString dataDir;  // empty: the program's folder
+  QString dataDir;        // empty: the program's folder
   std::vector<InitialUser> initialUsers;
   bool setManagerPassword = false;  // read it from standard input, store its hash, end
   QString managerAddress;           // empty: the manager port listens on every address

@@ -32,12 +32,12 @@ class EventLineWriter {
   bool WriteAll(std::string_view bytes);
 
   const int fd_;
-  std::string gathered_;      // event thread only
+  std::string gathered_;  // event thread only
   std::size_t gatheredLines_ = 0;
   std::size_t droppedLines_ = 0;  // event thread only
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::string waiting_;  // guarded by mutex_
+  std::string waiting_;     // guarded by mutex_
   bool finishing_ = false;  // guarded by mutex_
   bool broken_ = false;     // writing thread only
   std::thread thread_;

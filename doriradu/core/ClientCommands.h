@@ -13,12 +13,12 @@
 #include "doriradu/core/Validation.h"
 
 // X(command word, needs a validated connection, handler)
-#define TOVALO_CLIENT_COMMANDS(X)                   \
-  X(wire::kIam, false, Validate)                    \
-  X(wire::kStillHere, true, HandleStillHere)        \
-  X(wire::kMessage, true, HandleMessage)            \
-  X(wire::kReceived, true, HandleReceived)          \
-  X(wire::kSaveSettings, true, HandleSaveSettings)  \
+#define TOVALO_CLIENT_COMMANDS(X)                  \
+  X(wire::kIam, false, Validate)                   \
+  X(wire::kStillHere, true, HandleStillHere)       \
+  X(wire::kMessage, true, HandleMessage)           \
+  X(wire::kReceived, true, HandleReceived)         \
+  X(wire::kSaveSettings, true, HandleSaveSettings) \
   X(wire::kSaveMessages, true, HandleSaveMessages)
 
 namespace tovalo::doriradu {

@@ -58,8 +58,8 @@ bool Configuration::ReloadDirectory() {
   for (const std::string& section : config_.ini.SectionNamesWhole()) {
     folded.push_back(FoldCase(section));
     if (IsGeneral(section)) continue;
-    users.push_back({section, Read(config_, section, "Alias"),
-                     Read(config_, section, "AllowSMS") == "Yes"});
+    users.push_back(
+        {section, Read(config_, section, "Alias"), Read(config_, section, "AllowSMS") == "Yes"});
   }
   std::vector<MobilePhone> mobiles;
   for (const std::string& section : mobiles_.ini.SectionNamesWhole())

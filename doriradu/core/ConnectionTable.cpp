@@ -46,8 +46,8 @@ void ConnectionTable::Unindex(const ConnectionRow& row) {
 }
 
 void ConnectionTable::Remove(ConnectionId id) {
-  const auto at = std::find_if(rows_.begin(), rows_.end(),
-                               [&id](const auto& row) { return row->id == id; });
+  const auto at =
+      std::find_if(rows_.begin(), rows_.end(), [&id](const auto& row) { return row->id == id; });
   if (at == rows_.end()) return;
   const std::unique_ptr<ConnectionRow> row = std::move(*at);
   rows_.erase(at);

@@ -33,7 +33,8 @@ void SendNext(CoreState& state, const Job& job) {
   const std::uint64_t entryId = entry->id;
   job->lastOrder = entry->order;
   state.Log("Sending queued message to " + job->login);
-  const std::string record = wire::BuildForwardedMessage(entry->from, entry->text.str(), entry->time);
+  const std::string record =
+      wire::BuildForwardedMessage(entry->from, entry->text.str(), entry->time);
   // A message that could not go out stays for the next login.
   if (SendToConnection(state, job->id, record, SendKind::Message)) state.queued.Remove(entryId);
   PauseThenNext(state, job);

@@ -12,9 +12,9 @@ std::string BuildDirectoryDump(const CoreState& state) {
     dump.users.push_back({user.login, user.alias, user.sms ? "Yes" : "No"});
   for (const auto& row : state.table.rows()) dump.connected.push_back(row->username);
   dump.workstations = directory.workstations();
-  dump.settings = wire::MakeDumpSettings(state.settings.workstationLimiting,
-                                         std::to_string(state.settings.clientPort),
-                                         state.settings.beep);
+  dump.settings =
+      wire::MakeDumpSettings(state.settings.workstationLimiting,
+                             std::to_string(state.settings.clientPort), state.settings.beep);
   return wire::BuildDirectoryDump(dump);
 }
 

@@ -35,8 +35,8 @@ std::optional<bool> NumberIsNonZero(std::string_view text) {
 }
 
 template <typename T>
-void Take(const std::optional<T>& parsed, T& target, std::string_view key,
-          std::string_view shown, std::vector<std::string>& notes) {
+void Take(const std::optional<T>& parsed, T& target, std::string_view key, std::string_view shown,
+          std::vector<std::string>& notes) {
   if (parsed) {
     target = *parsed;
     return;

@@ -30,8 +30,8 @@ class Management {
   // port-in-use flag before and read it afterwards.
   void HandleRecord(const wire::Record& record, bool fromOperator);
   // The initial-users dialog: one setting line under the acting manager name.
-  void ApplySettingLine(std::string_view command, std::string_view field1,
-                        std::string_view field2, std::string_view field3);
+  void ApplySettingLine(std::string_view command, std::string_view field1, std::string_view field2,
+                        std::string_view field3);
   bool portInUse() const;
   void clearPortInUse();
   const std::string& managerName() const;

@@ -35,8 +35,7 @@ class WorkerPasswordChecker final : public PasswordChecker {
   explicit WorkerPasswordChecker(Post post);
   ~WorkerPasswordChecker() override;
 
-  void Check(std::string candidate, std::string stored,
-             std::function<void(bool)> done) override;
+  void Check(std::string candidate, std::string stored, std::function<void(bool)> done) override;
   void Hash(std::string password, std::function<void(std::string)> done) override;
   std::chrono::milliseconds SteadyNow() override;
 

@@ -73,8 +73,11 @@ void HandlePassword(CoreState& state, const wire::Record& record, bool fromOpera
   const ConnectionId id = link != nullptr && !fromOperator ? link->id : ConnectionId{};
   std::string name = login.managerName;
   QueuePasswordCheck(state,
-                     {id, std::move(login.password), std::move(login.loginPhrase),
-                      std::move(login.managerName), {}},
+                     {id,
+                      std::move(login.password),
+                      std::move(login.loginPhrase),
+                      std::move(login.managerName),
+                      {}},
                      [&state, id, name = std::move(name)](bool matches) {
                        state.scheduler.Cancel(state.reloadTimer);
                        if (matches) {

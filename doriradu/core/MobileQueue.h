@@ -19,7 +19,7 @@ namespace tovalo::doriradu {
 struct MobileMessage {
   std::string to;    // the phone's name as the sender wrote it
   std::string from;  // the sender's alias
-  SharedText text;  // one copy for every phone of the same message
+  SharedText text;   // one copy for every phone of the same message
 };
 
 enum class MobileQueueChange { Inserted, Removed, Cleared };

@@ -8,11 +8,16 @@ char FoldCase(char c) {
   // Windows-1252 capitals: 0xC0..0xDE except the multiplication sign 0xD7.
   if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 0x20);
   switch (b) {
-    case 0x8A: return '\x9A';  // S caron
-    case 0x8C: return '\x9C';  // OE
-    case 0x8E: return '\x9E';  // Z caron
-    case 0x9F: return '\xFF';  // Y diaeresis
-    default: return c;
+    case 0x8A:
+      return '\x9A';  // S caron
+    case 0x8C:
+      return '\x9C';  // OE
+    case 0x8E:
+      return '\x9E';  // Z caron
+    case 0x9F:
+      return '\xFF';  // Y diaeresis
+    default:
+      return c;
   }
 }
 

@@ -75,8 +75,7 @@ void SendMessageToConnections(CoreState& state, std::vector<ConnectionId> ids, s
   auto rows = std::make_shared<RowQueue>(RowQueue{std::move(ids)});
   // Each record carries the time it is sent at.
   SendEach(state, rows, [&state, safe = SafeText(text)] {
-    return wire::BuildForwardedMessage(kOperatorSender, safe,
-                                       wire::DateTimeText(state.host.Now()));
+    return wire::BuildForwardedMessage(kOperatorSender, safe, wire::DateTimeText(state.host.Now()));
   });
 }
 

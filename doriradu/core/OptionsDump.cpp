@@ -31,7 +31,8 @@ std::optional<std::string_view> SectionOf(std::string_view line) {
 
 bool IsPasswordLine(std::string_view line) {
   const std::size_t equals = line.find('=');
-  return equals != std::string_view::npos && SameName(TrimBlanks(line.substr(0, equals)), "Password");
+  return equals != std::string_view::npos &&
+         SameName(TrimBlanks(line.substr(0, equals)), "Password");
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -69,8 +70,7 @@ void SendOptionsDump(CoreState& state) {
   ini::ScrambleConfigText(text, state.config.configPath());
   // Saved blobs may hold bytes that would end the record early.
   SendToManager(state, wire::kOptionsDump,
-                text::MakeSafe(text::FieldKind::RecordField, WithoutManagerPassword(text)), "",
-                "");
+                text::MakeSafe(text::FieldKind::RecordField, WithoutManagerPassword(text)), "", "");
 }
 
 }  // namespace tovalo::doriradu

@@ -19,15 +19,16 @@ struct UnsentMessage {
 // "message" records not a byte of which was handed to the socket, oldest first.
 std::vector<UnsentMessage> UnsentMessages(const ConnectionRow& row, const std::string& unsent) {
   std::vector<UnsentMessage> messages;
-  const std::uint64_t handed = row.sentBytes - std::min<std::uint64_t>(unsent.size(), row.sentBytes);
+  const std::uint64_t handed =
+      row.sentBytes - std::min<std::uint64_t>(unsent.size(), row.sentBytes);
   for (const std::uint64_t start : row.messageStarts) {
     if (start < handed) continue;
     const std::size_t at = static_cast<std::size_t>(start - handed);
     const std::size_t end = unsent.find(wire::kRecordTerminator, at);
     if (at >= unsent.size() || end == std::string::npos) break;
     const wire::RecordView record = wire::ViewRecord(std::string_view(unsent).substr(at, end - at));
-    messages.push_back({std::string(record.field(3)), std::string(record.field(1)),
-                        std::string(record.field(2))});
+    messages.push_back(
+        {std::string(record.field(3)), std::string(record.field(1)), std::string(record.field(2))});
   }
   return messages;
 }
@@ -40,9 +41,10 @@ void Requeue(CoreState& state, const std::string& alias, std::vector<UnsentMessa
   std::int64_t order = first ? *first - static_cast<std::int64_t>(messages.size()) : 0;
   std::size_t refused = 0;
   for (UnsentMessage& message : messages) {
-    const auto result = state.queued.Add(std::move(message.time), alias, std::move(message.from),
-                                         SharedText(std::move(message.text)),
-                                         first ? std::optional<std::int64_t>(order++) : std::nullopt);
+    const auto result =
+        state.queued.Add(std::move(message.time), alias, std::move(message.from),
+                         SharedText(std::move(message.text)),
+                         first ? std::optional<std::int64_t>(order++) : std::nullopt);
     if (result != QueuedMessages::AddResult::Added) ++refused;
   }
   if (refused > 0)

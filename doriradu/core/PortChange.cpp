@@ -17,27 +17,19 @@ struct PortKind {
   std::string_view changed;  // the log line's start on success
 };
 
-constexpr PortKind kClientPort{ListenerKind::Client,
-                               "ServerPort",
-                               &DoriraduSettings::clientPort,
-                               &ListenerState::client,
-                               kClientPortInUseText,
-                               "clients",
-                               "Changed Server Port to "};
-constexpr PortKind kManagerPort{ListenerKind::Manager,
-                                "ServerManagerPort",
-                                &DoriraduSettings::managerPort,
-                                &ListenerState::manager,
-                                kManagerPortInUseText,
-                                "the Manager",
+constexpr PortKind kClientPort{
+    ListenerKind::Client, "ServerPort", &DoriraduSettings::clientPort, &ListenerState::client,
+    kClientPortInUseText, "clients",    "Changed Server Port to "};
+constexpr PortKind kManagerPort{ListenerKind::Manager,          "ServerManagerPort",
+                                &DoriraduSettings::managerPort, &ListenerState::manager,
+                                kManagerPortInUseText,          "the Manager",
                                 "Changed Manager Port to "};
 
 // True when the listener opened on the new port. The host opens the new listener before it
 // closes the old one, so a port that cannot be had leaves the server reachable where it
 // was: the old port stays in memory and in config.tvl, and the same port sent again later
 // is tried again. A port that is current and open only has its text stored as sent.
-bool ChangePort(CoreState& state, const PortKind& kind, std::string_view sent,
-                std::uint16_t port) {
+bool ChangePort(CoreState& state, const PortKind& kind, std::string_view sent, std::uint16_t port) {
   if (state.settings.*kind.current == port && state.listening.*kind.listening) {
     SetGeneralValue(state.config, kind.key, std::string(sent));
     return false;
@@ -48,8 +40,8 @@ bool ChangePort(CoreState& state, const PortKind& kind, std::string_view sent,
       ShowCritical(state, kAllocatePortTitle, kind.inUseText);
       state.manager.portInUse = true;
     } else {
-      state.Log("Cannot listen for " + std::string(kind.whom) + " on port " +
-                std::to_string(port) + ": " + reason);
+      state.Log("Cannot listen for " + std::string(kind.whom) + " on port " + std::to_string(port) +
+                ": " + reason);
     }
     return false;
   }

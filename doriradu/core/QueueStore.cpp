@@ -105,9 +105,9 @@ bool Decode(Reader& in, QueuedMessages& queued, MobileQueue& mobiles, std::strin
   for (std::uint64_t i = 0; i < count; ++i) {
     std::uint64_t order = 0, text = 0, timeLength = 0, toLength = 0, fromLength = 0;
     std::string time, to, from;
-    if (!in.Numbers({&order, &text, &timeLength, &toLength, &fromLength}) ||
-        text >= texts.size() || !in.Bytes(timeLength, time) || !in.Bytes(toLength, to) ||
-        !in.Bytes(fromLength, from) || !in.Expect("\n"))
+    if (!in.Numbers({&order, &text, &timeLength, &toLength, &fromLength}) || text >= texts.size() ||
+        !in.Bytes(timeLength, time) || !in.Bytes(toLength, to) || !in.Bytes(fromLength, from) ||
+        !in.Expect("\n"))
       return reason = "bad queued message " + std::to_string(i + 1), false;
     // Orders are kept as their two's complement: a requeued message may lie before 0.
     queued.Add(std::move(time), std::move(to), std::move(from), texts[text],

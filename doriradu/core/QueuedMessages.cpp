@@ -7,8 +7,7 @@
 namespace tovalo::doriradu {
 
 QueuedMessages::AddResult QueuedMessages::Add(std::string time, std::string to, std::string from,
-                                              SharedText text,
-                                              std::optional<std::int64_t> order) {
+                                              SharedText text, std::optional<std::int64_t> order) {
   if (entries_.size() >= kMaxTotal) return AddResult::ListFull;
   std::string folded = FoldCase(to);
   const auto named = idsByName_.find(folded);
@@ -28,8 +27,8 @@ QueuedMessages::AddResult QueuedMessages::Add(std::string time, std::string to, 
   }
   budget_.Take(folded, text);
   ++version_;
-  entries_.push_back(std::make_unique<QueuedMessage>(QueuedMessage{
-      id, at, std::move(time), std::move(to), std::move(from), std::move(text)}));
+  entries_.push_back(std::make_unique<QueuedMessage>(
+      QueuedMessage{id, at, std::move(time), std::move(to), std::move(from), std::move(text)}));
   if (onChange_) onChange_(QueueChange::Inserted, entries_.size() - 1);
   return AddResult::Added;
 }
@@ -57,8 +56,7 @@ std::size_t QueuedMessages::textBytesFor(std::string_view name) const {
   return budget_.bytesFor(FoldCase(name));
 }
 
-const QueuedMessage* QueuedMessages::NextFor(std::string_view name,
-                                             std::int64_t afterOrder) const {
+const QueuedMessage* QueuedMessages::NextFor(std::string_view name, std::int64_t afterOrder) const {
   const auto found = idsByName_.find(FoldCase(name));
   if (found == idsByName_.end()) return nullptr;
   const auto next = found->second.upper_bound(afterOrder);

@@ -24,10 +24,10 @@ struct QueuedMessage {
   // The order of delivery among the entries of the same name: a delivery that pauses finds
   // its place again by it, and a dropped connection's messages go ahead of later ones.
   std::int64_t order = 0;
-  std::string time;      // the sender's date and time text, unchanged
-  std::string to;        // the recipient as the sender wrote it
-  std::string from;      // the sender's alias
-  SharedText text;       // one copy for every recipient of the same message
+  std::string time;  // the sender's date and time text, unchanged
+  std::string to;    // the recipient as the sender wrote it
+  std::string from;  // the sender's alias
+  SharedText text;   // one copy for every recipient of the same message
 };
 
 enum class QueueChange { Inserted, Removed };
@@ -85,7 +85,7 @@ class QueuedMessages {
   }
 
  private:
-  std::vector<std::unique_ptr<QueuedMessage>> entries_;                 // ids ascending
+  std::vector<std::unique_ptr<QueuedMessage>> entries_;  // ids ascending
   // folded recipient -> order -> id
   std::unordered_map<std::string, std::map<std::int64_t, std::uint64_t>> idsByName_;
   TextBudget budget_{kMaxTextPerRecipient, kMaxTextTotal};

@@ -161,10 +161,18 @@ bool QueueMessage(CoreState& state, std::string time, std::string_view to, std::
   switch (result) {
     case Result::Added:
       return true;
-    case Result::RecipientFull: why = " messages are queued for that name already"; break;
-    case Result::RecipientTextFull: why = " bytes of text are queued for that name already"; break;
-    case Result::ListFull: why = ": the queued-message list is full"; break;
-    case Result::ListTextFull: why = ": the queued-message list holds its most text"; break;
+    case Result::RecipientFull:
+      why = " messages are queued for that name already";
+      break;
+    case Result::RecipientTextFull:
+      why = " bytes of text are queued for that name already";
+      break;
+    case Result::ListFull:
+      why = ": the queued-message list is full";
+      break;
+    case Result::ListTextFull:
+      why = ": the queued-message list holds its most text";
+      break;
   }
   std::string line = "Refused a message from " + sender + " to " + std::string(to);
   if (result == Result::RecipientFull)
@@ -184,16 +192,22 @@ bool QueueMobileMessage(CoreState& state, std::string_view phone, std::string_vi
     case Result::Added:
       return true;
     case Result::PhoneFull:
-      why = std::to_string(MobileQueue::kMaxPerPhone) + " messages are queued for that phone already";
+      why =
+          std::to_string(MobileQueue::kMaxPerPhone) + " messages are queued for that phone already";
       break;
     case Result::PhoneTextFull:
       why = std::to_string(MobileQueue::kMaxTextPerPhone) +
             " bytes of text are queued for that phone already";
       break;
-    case Result::ListFull: why = "the mobile queue is full"; break;
-    case Result::ListTextFull: why = "the mobile queue holds its most text"; break;
+    case Result::ListFull:
+      why = "the mobile queue is full";
+      break;
+    case Result::ListTextFull:
+      why = "the mobile queue holds its most text";
+      break;
   }
-  state.Log("Refused a message from " + std::string(from) + " to " + std::string(phone) + ": " + why);
+  state.Log("Refused a message from " + std::string(from) + " to " + std::string(phone) + ": " +
+            why);
   return false;
 }
 

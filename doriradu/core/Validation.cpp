@@ -55,11 +55,11 @@ void Accept(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
   const std::string settings = ReadUserBlob(state.config, attempt->section, kSettingsKey);
   const std::string messages = ReadUserBlob(state.config, attempt->section, kMessagesKey);
   SaveConfig(state);
-  SendToConnection(state, row.id, wire::BuildAccepted(FieldSafe(settings), FieldSafe(messages),
-                                                      state.settings.beep, attempt->alias));
-  ContinueWith(state, row.id, milliseconds(0), [attempt](CoreState& s, ConnectionRow& r) {
-    NotifyUsers(s, r, attempt);
-  });
+  SendToConnection(state, row.id,
+                   wire::BuildAccepted(FieldSafe(settings), FieldSafe(messages),
+                                       state.settings.beep, attempt->alias));
+  ContinueWith(state, row.id, milliseconds(0),
+               [attempt](CoreState& s, ConnectionRow& r) { NotifyUsers(s, r, attempt); });
 }
 
 void CheckWorkstation(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
@@ -91,9 +91,8 @@ void ReplaceStaleRows(CoreState& state, ConnectionRow& row, const Attempt& attem
   if (SameName(other->workstation, attempt->workstation)) {
     state.Log("Removing old reference for " + other->username);
     RemoveConnection(state, other->id);  // no record, no broadcast
-    ContinueWith(state, row.id, milliseconds(0), [attempt](CoreState& s, ConnectionRow& r) {
-      ReplaceStaleRows(s, r, attempt);
-    });
+    ContinueWith(state, row.id, milliseconds(0),
+                 [attempt](CoreState& s, ConnectionRow& r) { ReplaceStaleRows(s, r, attempt); });
     return;
   }
   const std::string elsewhere = other->workstation;

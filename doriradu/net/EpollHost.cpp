@@ -164,9 +164,9 @@ void EpollHost::Close(ConnectionId id) {
 bool EpollHost::Listen(ListenerKind kind, std::uint16_t port, std::string& reason) {
   const auto address = addresses_.find(kind);
   auto listener = std::make_unique<TcpListener>();
-  if (!listener->Open(address != addresses_.end() ? address->second
-                                                  : QHostAddress(QHostAddress::Any),
-                      port, reason))
+  if (!listener->Open(
+          address != addresses_.end() ? address->second : QHostAddress(QHostAddress::Any), port,
+          reason))
     return false;
   if (const auto old = listeners_.find(kind); old != listeners_.end()) {
     ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, old->second->fd(), nullptr);

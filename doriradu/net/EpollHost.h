@@ -83,12 +83,12 @@ class EpollHost final : public QObject, public Host {
     ConnectionId id;
     const ConnectionEvents* events = nullptr;
     SocketOutput out;
-    bool dirty = false;        // has output not yet tried this pass
-    bool writeArmed = false;   // waits for the socket to drain
-    bool readPaused = false;   // the core keeps records back: the kernel holds the rest
-    bool readWatched = true;   // EPOLLIN is in the set (dropped only once bytes come paused)
-    bool closing = false;      // closed by the core: drains, then ends
-    bool shutDown = false;     // closing and all sent: waits for the peer's end
+    bool dirty = false;            // has output not yet tried this pass
+    bool writeArmed = false;       // waits for the socket to drain
+    bool readPaused = false;       // the core keeps records back: the kernel holds the rest
+    bool readWatched = true;       // EPOLLIN is in the set (dropped only once bytes come paused)
+    bool closing = false;          // closed by the core: drains, then ends
+    bool shutDown = false;         // closing and all sent: waits for the peer's end
     bool wroteUnreported = false;  // a large send went out inside Send: told at pass end
     TimerHandle graceTimer = 0;
     std::uint64_t serial = 0;  // never reused, unlike the descriptor
@@ -126,8 +126,8 @@ class EpollHost final : public QObject, public Host {
   std::map<ListenerKind, std::unique_ptr<TcpListener>> listeners_;
   Log log_;
   std::function<void()> passBegins_, passEnds_;
-  TimerQueue timers_;     // the core's continuations
-  TimerQueue ownTimers_;  // the adapter's: close grace times, the accept retry
+  TimerQueue timers_;            // the core's continuations
+  TimerQueue ownTimers_;         // the adapter's: close grace times, the accept retry
   Clock::time_point passNow_{};  // the clock as last read in this pass
   std::vector<std::unique_ptr<Connection>> byFd_;
   std::unordered_map<std::uint32_t, Connection*> byChannel_;

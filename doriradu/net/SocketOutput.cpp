@@ -91,7 +91,8 @@ SocketOutput::Flush SocketOutput::SendThrough(int fd, std::string_view bytes,
   return Flush::Done;
 }
 
-SocketOutput::Flush SocketOutput::SendSharedThrough(int fd, std::shared_ptr<const std::string> bytes,
+SocketOutput::Flush SocketOutput::SendSharedThrough(int fd,
+                                                    std::shared_ptr<const std::string> bytes,
                                                     std::size_t& written) {
   AppendShared(std::move(bytes));
   return FlushTo(fd, written);

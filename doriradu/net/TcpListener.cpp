@@ -58,9 +58,9 @@ TcpListener::~TcpListener() { Close(); }
 bool TcpListener::Open(const QHostAddress& address, std::uint16_t port, std::string& reason) {
   Close();
   bool dualStack = address == QHostAddress(QHostAddress::Any);
-  int fd = ::socket(dualStack || address.protocol() == QAbstractSocket::IPv6Protocol ? AF_INET6
-                                                                                    : AF_INET,
-                    SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  int fd = ::socket(
+      dualStack || address.protocol() == QAbstractSocket::IPv6Protocol ? AF_INET6 : AF_INET,
+      SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0 && dualStack && errno == EAFNOSUPPORT) {
     // A machine without IPv6: every IPv4 address.
     dualStack = false;
@@ -87,8 +87,8 @@ void TcpListener::Close() {
 int TcpListener::Accept(QHostAddress& peer) {
   sockaddr_storage address{};
   socklen_t size = sizeof address;
-  const int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&address), &size,
-                           SOCK_NONBLOCK | SOCK_CLOEXEC);
+  const int fd =
+      ::accept4(fd_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd >= 0) peer = QHostAddress(reinterpret_cast<const sockaddr*>(&address));
   return fd;
 }

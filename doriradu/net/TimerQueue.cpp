@@ -27,9 +27,9 @@ void TimerQueue::Cancel(TimerHandle handle) {
     return;
   }
   // Handles in the queue only grow.
-  const auto it = std::lower_bound(
-      immediate_.begin(), immediate_.end(), handle,
-      [](const Immediate& entry, TimerHandle h) { return entry.key.second < h; });
+  const auto it =
+      std::lower_bound(immediate_.begin(), immediate_.end(), handle,
+                       [](const Immediate& entry, TimerHandle h) { return entry.key.second < h; });
   if (it == immediate_.end() || it->key.second != handle || !it->fn) return;
   it->fn = nullptr;
   --immediateCount_;

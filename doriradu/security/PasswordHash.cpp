@@ -28,16 +28,16 @@ struct ParsedHash {
 // Standard base64 with the "=" padding removed; EVP_EncodeBlock never breaks lines.
 std::string EncodeBase64(const unsigned char* bytes, std::size_t size) {
   std::string text(4 * ((size + 2) / 3) + 1, '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes,
-                                      static_cast<int>(size));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, static_cast<int>(size));
   text.resize(static_cast<std::size_t>(std::max(written, 0)));
   while (!text.empty() && text.back() == '=') text.pop_back();
   return text;
 }
 
 bool IsBase64Char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '+' || c == '/';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '/';
 }
 
 // Exactly out.size() bytes, and only from their one canonical text: the unused low bits of
@@ -112,8 +112,8 @@ bool Sha256(std::string_view text, Digest& out) {
 // lengths, and a wrong guess learns nothing about the stored password's length.
 bool ClearTextMatches(std::string_view candidate, std::string_view stored) {
   Digest a{}, b{};
-  const bool same = Sha256(candidate, a) && Sha256(stored, b) &&
-                    CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+  const bool same =
+      Sha256(candidate, a) && Sha256(stored, b) && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
   OPENSSL_cleanse(a.data(), a.size());
   OPENSSL_cleanse(b.data(), b.size());
   return same;
@@ -136,9 +136,7 @@ std::string HashPassword(std::string_view password, int iterations) {
   return text;
 }
 
-bool IsPasswordHash(std::string_view stored) {
-  return ParseHash(stored).has_value();
-}
+bool IsPasswordHash(std::string_view stored) { return ParseHash(stored).has_value(); }
 
 bool VerifyPassword(std::string_view candidate, std::string_view stored) noexcept {
   if (stored.empty()) return false;

@@ -20,8 +20,7 @@ inline constexpr int kMaxHashIterations = 10'000'000;  // a few seconds: never a
 // clear-text value into a hash). Throws std::invalid_argument for an iteration count outside
 // kMinHashIterations..kMaxHashIterations, std::runtime_error when the random source or the
 // KDF fails.
-std::string HashPassword(std::string_view password,
-                         int iterations = kDefaultHashIterations);
+std::string HashPassword(std::string_view password, int iterations = kDefaultHashIterations);
 
 // True only for a value in exactly the marked form: iterations as plain decimal digits in
 // kMinHashIterations..kMaxHashIterations, salt and hash of the right lengths in canonical

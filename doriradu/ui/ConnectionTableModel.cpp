@@ -27,11 +27,16 @@ QVariant ConnectionTableModel::data(const QModelIndex& index, int role) const {
   const ConnectionRow* row = table_.Find(ids_.at(index.row()));
   if (row == nullptr) return {};
   switch (index.column()) {
-    case Channel: return QString::fromStdString(row->channelText());
-    case Username: return text::FromWire(row->username);
-    case Workstation: return text::FromWire(row->workstation);
-    case Timeout: return QString::fromStdString(row->timeoutText());
-    default: return {};
+    case Channel:
+      return QString::fromStdString(row->channelText());
+    case Username:
+      return text::FromWire(row->username);
+    case Workstation:
+      return text::FromWire(row->workstation);
+    case Timeout:
+      return QString::fromStdString(row->timeoutText());
+    default:
+      return {};
   }
 }
 

@@ -11,10 +11,14 @@ namespace tovalo::doriradu::ui {
 std::string QueuedMessagesSource::Column(std::size_t row, int column) const {
   const QueuedMessage& entry = list_.at(row);
   switch (column) {
-    case 0: return entry.time;
-    case 1: return entry.to;
-    case 2: return entry.from;
-    default: return {};
+    case 0:
+      return entry.time;
+    case 1:
+      return entry.to;
+    case 2:
+      return entry.from;
+    default:
+      return {};
   }
 }
 
@@ -42,8 +46,7 @@ std::uint16_t ManagementPortChanger::CurrentPort(PortKind kind) const {
 bool ManagementPortChanger::ChangePort(PortKind kind, const std::string& value) {
   const char* setting = kind == PortKind::Client ? "serverport" : "servermanagerport";
   const std::string body = wire::BuildLine(setting, value) + wire::kLineSeparator;
-  std::vector<wire::Record> records =
-      wire::RecordReader().Feed(wire::BuildUploadRecord(body));
+  std::vector<wire::Record> records = wire::RecordReader().Feed(wire::BuildUploadRecord(body));
   if (records.empty()) return false;
   Management management = core_.management();
   management.clearPortInUse();

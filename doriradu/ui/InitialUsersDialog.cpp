@@ -60,7 +60,7 @@ InitialUsersDialog::InitialUsersDialog(QWidget* parent)
   MakeWhite(*this);
 
   QLabel* heading = DialogLabel(this, "Choose your two Users of Tovalo2!",
-                          QRect(0, Twips(120), width(), Twips(315)), ArialFont(9.75, true));
+                                QRect(0, Twips(120), width(), Twips(315)), ArialFont(9.75, true));
   heading->setAlignment(Qt::AlignHCenter);
   heading->setStyleSheet("color: #000080");
   DialogLabel(this, "Windows Login", TwipRect(840, 540, 1575, 255), ArialFont(8.25));
@@ -68,7 +68,7 @@ InitialUsersDialog::InitialUsersDialog(QWidget* parent)
   for (int i = 0; i < 2; ++i) {
     const int top = 810 + i * 390;
     DialogLabel(this, QString("User %1").arg(i + 1), TwipRect(120, top + 30, 690, 255),
-          ArialFont(8.25));
+                ArialFont(8.25));
     logins_[i] = Box(this, QString("txtLogin%1").arg(i + 1), TwipRect(840, top, 1635, 315));
     aliases_[i] = Box(this, QString("txtAlias%1").arg(i + 1), TwipRect(2580, top, 1635, 315));
     logins_[i]->setValidator(new NoBlanksValidator(logins_[i]));
@@ -115,9 +115,9 @@ void InitialUsersDialog::Ok() {
     box->selectAll();
     return;
   }
-  const InitialUsersVerdict verdict = CheckInitialUsers(
-      {text::ToWire(logins_[0]->text()), text::ToWire(aliases_[0]->text()),
-       text::ToWire(logins_[1]->text()), text::ToWire(aliases_[1]->text())});
+  const InitialUsersVerdict verdict =
+      CheckInitialUsers({text::ToWire(logins_[0]->text()), text::ToWire(aliases_[0]->text()),
+                         text::ToWire(logins_[1]->text()), text::ToWire(aliases_[1]->text())});
   if (verdict.nothingEntered) return;
   // Filling an alias box is not the operator's typing: the alias still follows its login.
   aliases_[0]->setText(text::FromWire(verdict.filled.alias1));

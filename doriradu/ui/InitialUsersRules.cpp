@@ -53,8 +53,7 @@ InitialUsersVerdict CheckInitialUsers(const InitialUsersEntry& entry) {
     return verdict;
   }
   if (SameName(e.login1, kGeneralSection) || SameName(e.login2, kGeneralSection))
-    return Refuse(verdict,
-                  "'#General' is a Tovalo2 reserved name and may not be defined as a user",
+    return Refuse(verdict, "'#General' is a Tovalo2 reserved name and may not be defined as a user",
                   EntryBox::None);
   if (e.alias1.empty()) e.alias1 = e.login1;
   if (e.alias2.empty()) e.alias2 = e.login2;
@@ -63,8 +62,7 @@ InitialUsersVerdict CheckInitialUsers(const InitialUsersEntry& entry) {
   // Before the alias test: User 2's alias follows its login, so a login 2 that is alias 1
   // would otherwise always be reported as the same alias twice.
   if (SameName(e.login2, e.alias1))
-    return Refuse(verdict, "User name 2 already exists as an alias for User 1.",
-                  EntryBox::Login2);
+    return Refuse(verdict, "User name 2 already exists as an alias for User 1.", EntryBox::Login2);
   if (SameName(e.alias1, e.alias2))
     return Refuse(verdict, "You cannot use the same Alias twice.", EntryBox::Alias2);
   EntryBox box = EntryBox::None;

@@ -15,11 +15,11 @@ struct InitialUsersEntry {
 enum class EntryBox { None, Login1, Alias1, Login2, Alias2 };
 
 struct InitialUsersVerdict {
-  bool nothingEntered = false;    // both logins empty: OK does nothing more
-  std::string refusal;            // shown in red in place of the note; empty when accepted
+  bool nothingEntered = false;      // both logins empty: OK does nothing more
+  std::string refusal;              // shown in red in place of the note; empty when accepted
   EntryBox focus = EntryBox::None;  // the box to put the focus in, its text selected
-  InitialUsersEntry filled;       // the boxes after empty aliases took their logins
-  std::vector<InitialUser> users; // to add, User 1 first; only users with a login
+  InitialUsersEntry filled;         // the boxes after empty aliases took their logins
+  std::vector<InitialUser> users;   // to add, User 1 first; only users with a login
 };
 
 InitialUsersVerdict CheckInitialUsers(const InitialUsersEntry& entry);

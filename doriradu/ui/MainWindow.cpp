@@ -125,8 +125,7 @@ MainWindow::MainWindow(DoriraduCore& core, QueueSource& queued, QueueSource& mob
   count_ = new QLabel(this);
   count_->setObjectName("lblCount");
   count_->setFont(ArialFont(8.25, true));
-  count_->setGeometry(connected->geometry().right() + 6, connected->y(), 60,
-                      connected->height());
+  count_->setGeometry(connected->geometry().right() + 6, connected->y(), 60, connected->height());
   BuildConnectionTable();
   Heading(this, "Selected user(s) options", 5040, 120);
   BuildButtons();
@@ -420,9 +419,7 @@ void MainWindow::RenderEventLog() {
   status_->setText(text::FromWire(log.statusText()));
 }
 
-void MainWindow::RenderCount() {
-  count_->setText(QString::number(core_.connections().size()));
-}
+void MainWindow::RenderCount() { count_->setText(QString::number(core_.connections().size())); }
 
 void MainWindow::ShowQueueEntry(QueueListModel* model, const QModelIndex& index) {
   if (!index.isValid()) return;
@@ -446,8 +443,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   QMenu* menu = view == queued_ ? queuedMenu_ : mobileMenu_;
   const QModelIndex index = view->indexAt(press->position().toPoint());
   if (index.isValid())
-    view->selectionModel()->select(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(index,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   if (!view->selectionModel()->selectedRows().isEmpty())
     menu->popup(press->globalPosition().toPoint());
   return true;

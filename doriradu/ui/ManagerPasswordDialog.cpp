@@ -26,11 +26,9 @@ QLineEdit* PasswordBox(QWidget* parent, const char* name, QRect place) {
   return box;
 }
 
-
 bool RecordCanCarry(const std::string& text) {
-  return std::none_of(text.begin(), text.end(), [](char b) {
-    return text::IsForbidden(text::FieldKind::RecordField, b);
-  });
+  return std::none_of(text.begin(), text.end(),
+                      [](char b) { return text::IsForbidden(text::FieldKind::RecordField, b); });
 }
 
 }  // namespace

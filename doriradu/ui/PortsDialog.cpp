@@ -23,7 +23,6 @@ QLineEdit* PortBox(QWidget* parent, const char* name, std::uint16_t port, QRect 
   return box;
 }
 
-
 }  // namespace
 
 PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
@@ -35,8 +34,7 @@ PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
   setFixedSize(FramedClientSize(4170, 2010));
   MakeWhite(*this);
 
-  DialogLabel(this, "Client port ", TwipRect(240, 90, 1320, 285))
-      ->setObjectName("lblClientPort");
+  DialogLabel(this, "Client port ", TwipRect(240, 90, 1320, 285))->setObjectName("lblClientPort");
   clientPort_ = PortBox(this, "txtClientPort", changer.CurrentPort(PortKind::Client),
                         TwipRect(1560, 60, 975, 285));
   DialogLabel(this, "Manager port ", TwipRect(240, 420, 1320, 285))
@@ -67,8 +65,7 @@ void PortsDialog::showEvent(QShowEvent* event) {
 std::optional<std::uint16_t> PortsDialog::PortIn(QLineEdit* box, const QString& name) {
   const std::optional<std::uint16_t> port = ParsePort(box->text().toStdString());
   if (port) return port;
-  note_->setText(name + " must be a whole number from 1 to " + QString::number(kHighestPort) +
-                 ".");
+  note_->setText(name + " must be a whole number from 1 to " + QString::number(kHighestPort) + ".");
   note_->setStyleSheet("color: red");
   box->setFocus();
   box->selectAll();

@@ -32,7 +32,8 @@ void DrawLogo(QPainter& painter, QRect place) {
   painter.setPen(QPen(Qt::white, place.width() / 10.0));
   painter.setBrush(Qt::NoBrush);
   const int ring = place.width() * 2 / 5;
-  painter.drawEllipse(QRect(0, 0, ring, ring).translated(place.center() - QPoint(ring / 2, ring / 2)));
+  painter.drawEllipse(
+      QRect(0, 0, ring, ring).translated(place.center() - QPoint(ring / 2, ring / 2)));
 }
 
 }  // namespace

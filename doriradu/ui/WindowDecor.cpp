@@ -39,8 +39,8 @@ QSize TwipSize(int width, int height) { return {Twips(width), Twips(height)}; }
 int Twips(int twips) { return platform::TwipsToPixels(twips); }
 
 QSize FramedClientSize(int widthTwips, int heightTwips) {
-  constexpr int kBordersTwips = 90;       // three pixels each side
-  constexpr int kTitleAndBorders = 390;   // a title bar of twenty pixels and both borders
+  constexpr int kBordersTwips = 90;      // three pixels each side
+  constexpr int kTitleAndBorders = 390;  // a title bar of twenty pixels and both borders
   return TwipSize(widthTwips - kBordersTwips, heightTwips - kTitleAndBorders);
 }
 
@@ -51,8 +51,7 @@ QLabel* DialogLabel(QWidget* parent, const QString& text, QRect place, const QFo
   return label;
 }
 
-QPushButton* DialogButton(QWidget* parent, const QString& text, const QString& name,
-                          QRect place) {
+QPushButton* DialogButton(QWidget* parent, const QString& text, const QString& name, QRect place) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setFont(ArialFont(8.25));

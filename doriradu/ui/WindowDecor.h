@@ -30,8 +30,7 @@ QFont CourierFont(double points, bool bold = false);
 QLabel* DialogLabel(QWidget* parent, const QString& text, QRect place,
                     const QFont& font = ArialFont(8.25));
 // A dialog's push button in Arial 8.25, named so tests can find it.
-QPushButton* DialogButton(QWidget* parent, const QString& text, const QString& name,
-                          QRect place);
+QPushButton* DialogButton(QWidget* parent, const QString& text, const QString& name, QRect place);
 
 inline const QColor kPaleBlue{192, 208, 255};
 inline const QColor kNavy{0, 0, 128};

@@ -44,8 +44,8 @@ void BindManagement(DoriraduCore& core, MainWindow& window) {
     QMessageBox::critical(&window, text::FromWire(title), text::FromWire(text));
   };
   hooks.storeManagerPort = [](std::uint16_t port) {
-    platform::SettingsStore().WriteNumber(platform::kServerSection,
-                                          platform::kServerManagerPortKey, port);
+    platform::SettingsStore().WriteNumber(platform::kServerSection, platform::kServerManagerPortKey,
+                                          port);
   };
   hooks.changed = [&core, &window] {
     window.SetManagerIconVisible(core.management().iconShown());
@@ -59,7 +59,8 @@ void BindManagement(DoriraduCore& core, MainWindow& window) {
 bool DisplayAvailable(bool headlessAsked) {
   if (headlessAsked) return false;
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (!platform.isEmpty()) return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+  if (!platform.isEmpty())
+    return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 

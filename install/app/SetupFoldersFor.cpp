@@ -26,8 +26,8 @@ SetupEnvironment CurrentSetupEnvironment(const QString& appDirOption) {
 
 SetupFolders SetupFoldersFor(const SetupEnvironment& environment) {
   SetupFolders folders;
-  const bool forEveryUser = environment.root && environment.xdgDataHome.isEmpty() &&
-                            environment.xdgConfigHome.isEmpty();
+  const bool forEveryUser =
+      environment.root && environment.xdgDataHome.isEmpty() && environment.xdgConfigHome.isEmpty();
   if (forEveryUser) {
     folders.appDir = "/opt/tovalo2";
     folders.applicationsDir = "/usr/local/share/applications";

@@ -117,11 +117,20 @@ std::string EscapeDesktopValue(std::string_view value) {
   std::string escaped;
   for (char c : value) {
     switch (c) {
-      case '\\': escaped += "\\\\"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\t': escaped += "\\t"; break;
-      case '\r': escaped += "\\r"; break;
-      default: escaped.push_back(c);
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped.push_back(c);
     }
   }
   return escaped;
@@ -134,8 +143,10 @@ std::string DesktopEntryText(const DesktopEntry& entry) {
   if (!entry.workingDir.empty()) text += "Path=" + EscapeDesktopValue(entry.workingDir) + "\n";
   if (!entry.icon.empty()) text += "Icon=" + EscapeDesktopValue(entry.icon) + "\n";
   text += "Terminal=false\n";
-  if (entry.autostart) text += "X-GNOME-Autostart-enabled=true\n";
-  else text += "Categories=Network;InstantMessaging;\n";
+  if (entry.autostart)
+    text += "X-GNOME-Autostart-enabled=true\n";
+  else
+    text += "Categories=Network;InstantMessaging;\n";
   return text;
 }
 

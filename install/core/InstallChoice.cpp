@@ -4,10 +4,14 @@ namespace tovalo::install {
 
 std::string_view ChoiceName(Choice choice) {
   switch (choice) {
-    case Choice::Full: return "Full";
-    case Choice::Client: return "Client";
-    case Choice::Manager: return "Manager";
-    case Choice::None: break;
+    case Choice::Full:
+      return "Full";
+    case Choice::Client:
+      return "Client";
+    case Choice::Manager:
+      return "Manager";
+    case Choice::None:
+      break;
   }
   return {};
 }

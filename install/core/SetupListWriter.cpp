@@ -23,19 +23,26 @@ std::vector<std::string_view> FilesOf(Choice choice) {
   switch (choice) {
     case Choice::Full:
       return {kDoriraduFile, kClientFile, kManagerFile, kConfigFile, kUsageGuide, kAdminGuide};
-    case Choice::Client: return {kClientFile, kUsageGuide};
-    case Choice::Manager: return {kManagerFile, kUsageGuide, kAdminGuide};
-    case Choice::None: break;
+    case Choice::Client:
+      return {kClientFile, kUsageGuide};
+    case Choice::Manager:
+      return {kManagerFile, kUsageGuide, kAdminGuide};
+    case Choice::None:
+      break;
   }
   return {};
 }
 
 std::vector<Program> GroupOf(Choice choice) {
   switch (choice) {
-    case Choice::Full: return {kDoriradu, kManager, kClient};
-    case Choice::Client: return {kClient};
-    case Choice::Manager: return {kManager};
-    case Choice::None: break;
+    case Choice::Full:
+      return {kDoriradu, kManager, kClient};
+    case Choice::Client:
+      return {kClient};
+    case Choice::Manager:
+      return {kManager};
+    case Choice::None:
+      break;
   }
   return {};
 }

@@ -10,10 +10,9 @@ std::string WriteSeedConfig(ini::IniTab& engine, const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);  // a fresh file, never an earlier build's
   engine.Write(ini::kNullMarker, ini::kNullMarker, ini::kNullMarker, path);
-  for (const auto& [key, value] : {std::pair{"ServerPort", "5124"},
-                                   std::pair{"ServerManagerPort", "5127"},
-                                   std::pair{"Beep", "True"},
-                                   std::pair{"WorkstationLimiting", "False"}}) {
+  for (const auto& [key, value] :
+       {std::pair{"ServerPort", "5124"}, std::pair{"ServerManagerPort", "5127"},
+        std::pair{"Beep", "True"}, std::pair{"WorkstationLimiting", "False"}}) {
     if (engine.Write("#General", key, value, path) != 1) return "cannot set " + std::string(key);
   }
   if (const std::error_code error = engine.Save(path))

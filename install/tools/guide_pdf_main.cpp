@@ -24,8 +24,8 @@ int main(int argc, char* argv[]) {
   const QByteArray text = readme.readAll();
   std::vector<std::string> headings(argv + 4, argv + argc), missing;
   const std::string markdown = tovalo::install::GuideMarkdown(
-      argv[2], std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-      headings, missing);
+      argv[2], std::string_view(text.constData(), static_cast<std::size_t>(text.size())), headings,
+      missing);
   // A renamed section must not break the build: the guide goes without it, and says so.
   for (const std::string& heading : missing)
     std::fprintf(stderr, "tovalo2-guide-pdf: warning: the README has no section \"%s\"\n",

@@ -49,8 +49,8 @@ FrmInstall::FrmInstall(const QString& readmeText, Actions actions, QWidget* pare
   QFont mono = txtReadMe->font();
   mono.setFamilies({"Liberation Mono", "Courier New", "monospace"});
   txtReadMe->setFont(mono);
-  cmdReadme = Button("cmdReadme", "I've read Readme", "Click when you've read the ReadMe file!",
-                     this);
+  cmdReadme =
+      Button("cmdReadme", "I've read Readme", "Click when you've read the ReadMe file!", this);
   cmdInstall = Button("cmdInstall", "Install now", "Click to Install Tovalo2", this);
   cmdInstall->setEnabled(false);
   cmdCancel = Button("cmdCancel", "Cancel", "Click to exit Install", this);

@@ -35,14 +35,13 @@ ManagerApp::ManagerApp(AppEnvironment environment, ui::Dialogs* dialogs)
   if (windowDialogs) windowDialogs->setOwner(window_.get());
 
   connect(&connection_, &ManagerConnection::Connected, this, [this](const QString& peer) {
-    const QString name = environment_.computerName.isEmpty() ? platform::ComputerName()
-                                                             : environment_.computerName;
+    const QString name =
+        environment_.computerName.isEmpty() ? platform::ComputerName() : environment_.computerName;
     core_.OnConnected(text::ToWire(peer), text::ToWire(name));
   });
-  connect(&connection_, &ManagerConnection::BytesReceived, this,
-          [this](const QByteArray& bytes) {
-            core_.OnBytes({bytes.constData(), static_cast<std::size_t>(bytes.size())});
-          });
+  connect(&connection_, &ManagerConnection::BytesReceived, this, [this](const QByteArray& bytes) {
+    core_.OnBytes({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+  });
   connect(&connection_, &ManagerConnection::SocketError, this,
           [this](int number, const QString& description) {
             core_.OnSocketError(number, text::ToWire(description));
@@ -90,12 +89,10 @@ void ManagerApp::EndProgram() {
 
 void ManagerApp::StoreManagerPort(const std::string& portText) {
   Store(environment_.settingsFile)
-      .Write(platform::kServerSection, platform::kServerManagerPortKey,
-             text::FromWire(portText));
+      .Write(platform::kServerSection, platform::kServerManagerPortKey, text::FromWire(portText));
 }
 
-void ManagerApp::ShowMessage(MessageIcon icon, const std::string& title,
-                             const std::string& text) {
+void ManagerApp::ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) {
   const bool wasBusy = busy_;
   SetBusy(false);  // a message box wants the normal pointer
   dialogs_->Message(icon, text::FromWire(title), text::FromWire(text));
@@ -124,17 +121,17 @@ void ManagerApp::SetLoginPassword(const std::string& password) {
 }
 
 void ManagerApp::SaveOptionsDump(const std::string& text) {
-  const QString path = environment_.optionsDumpPath.isEmpty() ? OptionsDumpPath()
-                                                              : environment_.optionsDumpPath;
+  const QString path =
+      environment_.optionsDumpPath.isEmpty() ? OptionsDumpPath() : environment_.optionsDumpPath;
   QString error;
   if (!WriteOptionsDump(path, text, error)) {
     dialogs_->Message(MessageIcon::Critical, QString::fromLatin1(kProgramTitle),
                       "The options dump could not be written to " + path + ": " + error);
     return;
   }
-  const bool view = dialogs_->Ask("Open Options Dump?",
-                                  "A dump of the current Doriradu Options has been created at " +
-                                      path + ". Would you like to view this file now?");
+  const bool view = dialogs_->Ask(
+      "Open Options Dump?", "A dump of the current Doriradu Options has been created at " + path +
+                                ". Would you like to view this file now?");
   if (!view) return;
   if (environment_.openFile)
     environment_.openFile(path);

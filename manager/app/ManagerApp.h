@@ -14,7 +14,7 @@ namespace tovalo::manager {
 
 // Where the program's outside facts come from; tests put their own.
 struct AppEnvironment {
-  QString settingsFile;  // empty: the per-user store
+  QString settingsFile;     // empty: the per-user store
   QString optionsDumpPath;  // empty: options.txt in the home directory
   QString computerName;     // empty: this machine's name
   int flushLimitMs = ManagerConnection::kDefaultFlushLimitMs;

@@ -27,8 +27,9 @@ std::optional<Refusal> CheckNewUser(const Directory& directory, AddUserResult& u
     if (SameName(user.login, row.login))
       return Critical("The user name that you entered already exists.");
     if (SameName(user.login, row.alias))
-      return Critical("The user name that you entered already exists as an alias for someone "
-                      "else.");
+      return Critical(
+          "The user name that you entered already exists as an alias for someone "
+          "else.");
     if (SameName(user.alias, row.login) || SameName(user.alias, row.alias))
       return Critical("The alias that you entered already exists.");
   }

@@ -20,8 +20,8 @@ void Directory::MarkConnected(const std::vector<std::string>& connected, bool by
   std::unordered_set<std::string> folded;
   for (const std::string& name : connected) folded.insert(FoldName(name));
   for (UserRow& row : users_) {
-    const bool on = folded.contains(FoldName(row.alias)) ||
-                    (byName && folded.contains(FoldName(row.login)));
+    const bool on =
+        folded.contains(FoldName(row.alias)) || (byName && folded.contains(FoldName(row.login)));
     row.connected = on ? kConnectedYes : kConnectedNo;
   }
 }

@@ -74,8 +74,7 @@ void ManagerCore::OnConnected(const std::string& peerAddress, const std::string&
 }
 
 void ManagerCore::OnBytes(std::string_view bytes) {
-  if (phase_ == Phase::LoggedOut || phase_ == Phase::Connecting || phase_ == Phase::Ended)
-    return;
+  if (phase_ == Phase::LoggedOut || phase_ == Phase::Connecting || phase_ == Phase::Ended) return;
   reader_.Feed(bytes, [this](wire::Record record) { HandleRecord(record); });
 }
 
@@ -289,8 +288,8 @@ void ManagerCore::RequestOptionsDump() {
 bool ManagerCore::Apply() {
   if (!pending_ || !Online()) return true;  // nothing to send, or nowhere to send it
   if (!ParseClientPort(settings_.clientPort)) {
-    SetStatus("The Doriradu Port must be a number from 1 to " +
-              std::to_string(kHighestClientPort) + "; nothing was uploaded.");
+    SetStatus("The Doriradu Port must be a number from 1 to " + std::to_string(kHighestClientPort) +
+              "; nothing was uploaded.");
     return false;
   }
   SetEditing(false);

@@ -30,8 +30,7 @@ class ManagerHost {
   virtual void StoreManagerPort(const std::string& portText) = 0;
 
   // ---- The windows ----
-  virtual void ShowMessage(MessageIcon icon, const std::string& title,
-                           const std::string& text) = 0;
+  virtual void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) = 0;
   virtual void SetBusy(bool busy) = 0;  // the hourglass pointer
   virtual void SelectLoginBox(LoginBox box) = 0;
   virtual void ShowTabPanel() = 0;  // "accepted": the login panel gives way

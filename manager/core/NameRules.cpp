@@ -14,19 +14,27 @@ char FoldByte(char c) {
   if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
   if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 32);
   switch (b) {
-    case 0x8A: return '\x9A';
-    case 0x8C: return '\x9C';
-    case 0x8E: return '\x9E';
-    case 0x9F: return '\xFF';
-    default: return c;
+    case 0x8A:
+      return '\x9A';
+    case 0x8C:
+      return '\x9C';
+    case 0x8E:
+      return '\x9E';
+    case 0x9F:
+      return '\xFF';
+    default:
+      return c;
   }
 }
 
 std::string_view RoleWord(NameRole role) {
   switch (role) {
-    case NameRole::Login: return "user name";
-    case NameRole::Alias: return "alias";
-    case NameRole::Workstation: return "workstation name";
+    case NameRole::Login:
+      return "user name";
+    case NameRole::Alias:
+      return "alias";
+    case NameRole::Workstation:
+      return "workstation name";
   }
   return "name";
 }

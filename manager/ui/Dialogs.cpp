@@ -12,10 +12,14 @@ namespace {
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::None: return QMessageBox::NoIcon;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::None:
+      return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Critical:
+      return QMessageBox::Critical;
   }
   return QMessageBox::NoIcon;
 }
@@ -46,17 +50,23 @@ QString WindowDialogs::Input(const QString& prompt, const QString& title) {
 }
 
 std::optional<AddUserResult> WindowDialogs::AddUser(const AddUserCheck& check) {
-  AddNameDialog dialog(check, [this](const Refusal& refusal) {
-    Message(refusal.icon, text::FromWire(refusal.title), text::FromWire(refusal.text));
-  }, owner_);
+  AddNameDialog dialog(
+      check,
+      [this](const Refusal& refusal) {
+        Message(refusal.icon, text::FromWire(refusal.title), text::FromWire(refusal.text));
+      },
+      owner_);
   dialog.exec();
   return dialog.result();
 }
 
 bool WindowDialogs::ChangePassword(const PasswordCheck& check) {
-  PasswordDialog dialog(check, [this](const Refusal& refusal) {
-    Message(refusal.icon, text::FromWire(refusal.title), text::FromWire(refusal.text));
-  }, owner_);
+  PasswordDialog dialog(
+      check,
+      [this](const Refusal& refusal) {
+        Message(refusal.icon, text::FromWire(refusal.title), text::FromWire(refusal.text));
+      },
+      owner_);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -215,9 +215,9 @@ void MainWindow::SetAbout(const QString& version, const QString& buildDate) {
 
 void MainWindow::OnConnect() {
   lblLoginStatus_->clear();
-  const auto refusal = core_.Connect(text::ToWire(txtServerName_->text()),
-                                     text::ToWire(txtServerPort_->text()),
-                                     text::ToWire(txtPassword_->text()));
+  const auto refusal =
+      core_.Connect(text::ToWire(txtServerName_->text()), text::ToWire(txtServerPort_->text()),
+                    text::ToWire(txtPassword_->text()));
   if (refusal) ShowLoginStatus(text::FromWire(*refusal));
 }
 
@@ -253,10 +253,9 @@ void MainWindow::ShowStatus(const QString& text, bool red) {
 
 void MainWindow::EnableEditing(bool on) {
   editingOn_ = on;
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{cmdAddUser_, cmdRemoveUser_, cmdDisconnect_,
-                                       cmdAddWorkstation_, cmdRemoveWorkstation_, txtClientPort_,
-                                       cmdChangePassword_, cmdExit_, cmdCancel_, cmdApply_})
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+           cmdAddUser_, cmdRemoveUser_, cmdDisconnect_, cmdAddWorkstation_, cmdRemoveWorkstation_,
+           txtClientPort_, cmdChangePassword_, cmdExit_, cmdCancel_, cmdApply_})
     widget->setEnabled(on);
 }
 
@@ -341,9 +340,8 @@ void MainWindow::UpdateDisconnect() {
 // ---- Users tab ----
 
 void MainWindow::OnAddUser() {
-  const auto user = dialogs_.AddUser([this](AddUserResult& candidate) {
-    return CheckNewUser(core_.directory(), candidate);
-  });
+  const auto user = dialogs_.AddUser(
+      [this](AddUserResult& candidate) { return CheckNewUser(core_.directory(), candidate); });
   if (!user) return;
   if (const auto refusal = core_.AddUser(*user)) ShowRefusal(*refusal);
 }
@@ -435,8 +433,7 @@ void MainWindow::OnAddWorkstation() {
 }
 
 void MainWindow::OnRemoveWorkstation() {
-  if (!dialogs_.Ask(kProgramTitleText, "Are you sure you wish to remove this workstation?"))
-    return;
+  if (!dialogs_.Ask(kProgramTitleText, "Are you sure you wish to remove this workstation?")) return;
   const QString key = SelectedKey(grdWorkstations_);
   if (key.isNull()) return;
   core_.RemoveWorkstation(key.toLatin1().toStdString());
@@ -445,9 +442,9 @@ void MainWindow::OnRemoveWorkstation() {
 // ---- Doriradu Details tab ----
 
 void MainWindow::OnChangePassword() {
-  const bool ok = dialogs_.ChangePassword(
-      [this](const std::string& oldPassword, const std::string& newPassword,
-             const std::string& confirmation) {
+  const bool ok =
+      dialogs_.ChangePassword([this](const std::string& oldPassword, const std::string& newPassword,
+                                     const std::string& confirmation) {
         return core_.ChangePassword(oldPassword, newPassword, confirmation);
       });
   if (ok) core_.PasswordDialogAccepted();

@@ -25,9 +25,8 @@ static_assert(tovalo::build::kLoginPhrase.size() == 34);
 class ScratchDir {
  public:
   ScratchDir() {
-    path_ = fs::temp_directory_path() /
-            ("tovalo-build-settings-" + std::to_string(::getpid()) + "-" +
-             std::to_string(std::random_device{}()));
+    path_ = fs::temp_directory_path() / ("tovalo-build-settings-" + std::to_string(::getpid()) +
+                                         "-" + std::to_string(std::random_device{}()));
     fs::create_directories(path_);
   }
   ~ScratchDir() {

@@ -253,8 +253,7 @@ TEST_F(PopUpFixture, ClickingAnywhereOutsideThePopUpClosesItAndRaisesAfterPopUp)
 
 TEST_F(PopUpFixture, ClickingTheControlWhileOpenOnlyClosesIt) {
   control->ShowPopUp();
-  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
-                    control->mapTo(&form, QPoint(10, 10)));
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, control->mapTo(&form, QPoint(10, 10)));
   QCoreApplication::processEvents();
   EXPECT_FALSE(control->IsOpen());
   EXPECT_EQ(log, (QStringList{"BeforePopUp", "AfterPopUp"}));

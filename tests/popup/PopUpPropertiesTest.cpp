@@ -143,8 +143,8 @@ TEST_F(PopUpProperties, TheBagIsWrittenInItsOrder) {
   control->setCtrlName("Picture4");
   PropertyBag bag;
   control->WriteProperties(bag);
-  EXPECT_EQ(bag.Names(), (QStringList{"PopWidth", "PopHeight", "Text", "Enabled", "ItemData",
-                                      "CtrlName"}));
+  EXPECT_EQ(bag.Names(),
+            (QStringList{"PopWidth", "PopHeight", "Text", "Enabled", "ItemData", "CtrlName"}));
   EXPECT_EQ(bag.ReadProperty("PopWidth").toInt(), 750);
   EXPECT_EQ(bag.ReadProperty("PopHeight").toInt(), 1440);
   EXPECT_EQ(bag.ReadProperty("Text").toString(), "Colour");
@@ -231,19 +231,19 @@ TEST_P(PopUpBadBag, FailsTheReadAndChangesNothing) {
   EXPECT_EQ(control->CtrlName(), "Picture4");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PopUpBadBag,
-    ::testing::Values(BadBagCase{"PopWidth", QVariant("wide"), 13},
-                      BadBagCase{"PopHeight", QVariant(""), 13},
-                      BadBagCase{"ItemData", QVariant(5e9), 6},
-                      BadBagCase{"ItemData", QVariant("99999999999"), 6},
-                      BadBagCase{"ItemData", QVariant(qQNaN()), 13},
-                      BadBagCase{"Enabled", QVariant("maybe"), 13},
-                      BadBagCase{"CtrlName", QVariant(QStringList{"a", "b"}), 13}));
+INSTANTIATE_TEST_SUITE_P(Cases, PopUpBadBag,
+                         ::testing::Values(BadBagCase{"PopWidth", QVariant("wide"), 13},
+                                           BadBagCase{"PopHeight", QVariant(""), 13},
+                                           BadBagCase{"ItemData", QVariant(5e9), 6},
+                                           BadBagCase{"ItemData", QVariant("99999999999"), 6},
+                                           BadBagCase{"ItemData", QVariant(qQNaN()), 13},
+                                           BadBagCase{"Enabled", QVariant("maybe"), 13},
+                                           BadBagCase{"CtrlName", QVariant(QStringList{"a", "b"}),
+                                                      13}));
 
 TEST_F(PopUpProperties, KeepsTwentyOnePixelsHighAndRoomForTheArrow) {
-  const int arrowWidth = control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                       control);
+  const int arrowWidth =
+      control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, control);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   control->resize(5, 60);

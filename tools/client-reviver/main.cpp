@@ -15,7 +15,8 @@ constexpr int kDefaultTimeoutMs = 30'000;
 constexpr int kPollMs = 100;
 
 int Usage() {
-  std::fprintf(stderr, "Usage: client-reviver --lock LOCKFILE [--timeout-ms N] -- PROGRAM [ARGUMENTS...]\n");
+  std::fprintf(
+      stderr, "Usage: client-reviver --lock LOCKFILE [--timeout-ms N] -- PROGRAM [ARGUMENTS...]\n");
   return 2;
 }
 
@@ -39,8 +40,9 @@ int main(int argc, char* argv[]) {
   for (; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == "--help") {
-      std::printf("Usage: client-reviver --lock LOCKFILE [--timeout-ms N] -- PROGRAM [ARGUMENTS...]\n"
-                  "Waits until the client holding LOCKFILE has ended, then starts PROGRAM once.\n");
+      std::printf(
+          "Usage: client-reviver --lock LOCKFILE [--timeout-ms N] -- PROGRAM [ARGUMENTS...]\n"
+          "Waits until the client holding LOCKFILE has ended, then starts PROGRAM once.\n");
       return 0;
     }
     if (a == "--version") {
@@ -68,7 +70,8 @@ int main(int argc, char* argv[]) {
   waited.start();
   while (!LockFree(lockFile)) {
     if (waited.elapsed() >= timeoutMs) {
-      std::fprintf(stderr, "client-reviver: the client did not end within %d ms; not started again\n",
+      std::fprintf(stderr,
+                   "client-reviver: the client did not end within %d ms; not started again\n",
                    timeoutMs);
       return 1;
     }

@@ -34,7 +34,8 @@ class TemporaryUserFolders : public ::testing::Environment {
   QTemporaryDir config_;
   QTemporaryDir runtime_;
 };
-[[maybe_unused]] auto* const kFolders = ::testing::AddGlobalTestEnvironment(new TemporaryUserFolders);
+[[maybe_unused]] auto* const kFolders =
+    ::testing::AddGlobalTestEnvironment(new TemporaryUserFolders);
 
 QWidget* TopLevel(const char* name) {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -89,7 +90,8 @@ class RunClientTest : public ::testing::Test {
 
   QTcpServer listener;
   ScriptedStartupUi ui;
-  SystemNames names{[] { return QStringLiteral("Bob Jones"); }, [] { return QStringLiteral("desk-7"); }};
+  SystemNames names{[] { return QStringLiteral("Bob Jones"); },
+                    [] { return QStringLiteral("desk-7"); }};
   int status = -1;
 };
 

@@ -48,7 +48,8 @@ TEST_F(StartupStepsTest, FirstRunAsksForTheAddressAndGoesOnWithIt) {
                          "message box: Save settings?", "splash topmost"}));
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes[0].text,
-            "Tovalo2 has not been run on this machine before. You need to set up your Server options now. "
+            "Tovalo2 has not been run on this machine before. You need to set up your Server "
+            "options now. "
             "Press OK to enter the Tovalo2 options window.");
   EXPECT_FALSE(ui.boxes[0].yesNo);
   EXPECT_FALSE(ui.boxes[0].icon);
@@ -76,8 +77,9 @@ TEST_F(StartupStepsTest, FirstRunWithoutAnAddressEndsBeforeTheLogin) {
 }
 
 TEST_F(StartupStepsTest, StoredAddressAndPort) {
-  const std::pair<std::optional<const char*>, int> cases[] = {
-      {std::nullopt, 5124}, {"6000", 6000}, {" 6001 ", 6001}, {"junk", 5124}, {"40000", 5124}, {"0", 5124}};
+  const std::pair<std::optional<const char*>, int> cases[] = {{std::nullopt, 5124}, {"6000", 6000},
+                                                              {" 6001 ", 6001},     {"junk", 5124},
+                                                              {"40000", 5124},      {"0", 5124}};
   StoreAddress();
   for (const auto& [stored, port] : cases) {
     if (stored) store.Write("Server", "ServerPort", *stored);
@@ -103,11 +105,13 @@ TEST_F(StartupStepsTest, LoginNameWithLog) {
       {"-log", "alice", {}, false, "alice", "alice"},
       {"-log", "", {}, false, "", ""},  // an empty saved name is used as it is
       {"-log", std::nullopt, {}, false, "", "absent"},
-      {"-LogShow", "alice", ScriptedStartupUi::TypeLogin("bob smith", true), true, "bobsmith", "bob smith"},
+      {"-LogShow", "alice", ScriptedStartupUi::TypeLogin("bob smith", true), true, "bobsmith",
+       "bob smith"},
       {"-logshow", "alice", ScriptedStartupUi::TypeLogin("carol", false), true, "carol", "alice"},
       {"-logshow", "alice", [](ui::LoginDialog& d) { d.reject(); }, true, "alice", "alice"},
       {"-logreg", "", ScriptedStartupUi::TypeLogin(" dave ", true), true, "dave", " dave "},
-      {"-logreg", std::nullopt, ScriptedStartupUi::TypeLogin("erin", false), true, "erin", "absent"},
+      {"-logreg", std::nullopt, ScriptedStartupUi::TypeLogin("erin", false), true, "erin",
+       "absent"},
       {"-logreg", "frank", {}, false, "frank", "frank"},
       {"x-logregx", " g h ", {}, false, "gh", " g h "},
   };
@@ -120,7 +124,8 @@ TEST_F(StartupStepsTest, LoginNameWithLog) {
     if (c.saved) caseStore.Write("Client", "LoginName", *c.saved);
     ScriptedStartupUi caseUi;
     caseUi.login = c.user;
-    const StartupOutcome out = RunStartupSteps(caseUi, caseStore, ParseSwitches(c.commandLine), names);
+    const StartupOutcome out =
+        RunStartupSteps(caseUi, caseStore, ParseSwitches(c.commandLine), names);
     EXPECT_EQ(out.loginName.toStdString(), c.loginName);
     EXPECT_EQ(caseStore.Read("Client", "LoginName", "absent").toStdString(), c.storedAfter);
     Log expected{"splash", "splash closed"};

@@ -8,12 +8,23 @@ namespace {
 using AcceptanceTest = ClientCoreTest;
 
 const char kQueuedBlob[] =
-    "2027/01/02 10:00:00\x8f" "Bob\x8f" "later\x8f" "message\x8fQUEUED\x8f\x90"
-    "2026/01/01 09:00:00\x8f" "Carol\x8f" "kept\x8f\x8fSAVED\x8f\x90";
+    "2027/01/02 10:00:00\x8f"
+    "Bob\x8f"
+    "later\x8f"
+    "message\x8fQUEUED\x8f\x90"
+    "2026/01/01 09:00:00\x8f"
+    "Carol\x8f"
+    "kept\x8f\x8fSAVED\x8f\x90";
 
 TEST_F(AcceptanceTest, FullBlobsRestored) {
-  LogIn("Bob\x83" "Phone1\x83\x86" "255\x86" "65280\x86" "False\x86" "30\x86", kQueuedBlob, false,
-        "Alice Smith");
+  LogIn(
+      "Bob\x83"
+      "Phone1\x83\x86"
+      "255\x86"
+      "65280\x86"
+      "False\x86"
+      "30\x86",
+      kQueuedBlob, false, "Alice Smith");
   const ClientState& s = core->state();
   EXPECT_EQ(s.acceptedName, "Alice Smith");
   EXPECT_FALSE(s.globalBeep);
@@ -31,7 +42,8 @@ TEST_F(AcceptanceTest, FullBlobsRestored) {
   EXPECT_EQ(shows, 1);
   EXPECT_EQ(personalShows, 1);
   ASSERT_FALSE(host.statusTexts.empty());
-  EXPECT_EQ(host.statusTexts.back(), (std::pair<std::string, bool>{"Connected to Tovalo2 Doriradu DORIRADU1", true}));
+  EXPECT_EQ(host.statusTexts.back(),
+            (std::pair<std::string, bool>{"Connected to Tovalo2 Doriradu DORIRADU1", true}));
 }
 
 TEST_F(AcceptanceTest, EmptyBlobsGiveDefaults) {
@@ -54,11 +66,19 @@ TEST_F(AcceptanceTest, BrokenPiecesRestoreWhatTheyCan) {
     bool globalBeep;
   };
   const Case cases[] = {
-      {"", 0, true},                                       // no pieces at all
-      {"Bob\x83", 0, true},                                // settings only
-      {std::string("\x86" "1\x86\xa4") + kQueuedBlob, 1, true},  // no beep piece
-      {std::string("garbage\xa4") + kQueuedBlob + "\xa4" "False", 1, false},
-      {"\xa4\xa4\xa4" "False", 0, false},
+      {"", 0, true},         // no pieces at all
+      {"Bob\x83", 0, true},  // settings only
+      {std::string("\x86"
+                   "1\x86\xa4") +
+           kQueuedBlob,
+       1, true},  // no beep piece
+      {std::string("garbage\xa4") + kQueuedBlob +
+           "\xa4"
+           "False",
+       1, false},
+      {"\xa4\xa4\xa4"
+       "False",
+       0, false},
   };
   for (const Case& c : cases) {
     core = std::make_unique<ClientCore>(host, config);
@@ -124,7 +144,8 @@ TEST_F(AcceptanceTest, NothingSavedBeforeTheFirstAcceptance) {
 
 TEST_F(AcceptanceTest, OversizedBlobNotSent) {
   LogIn();
-  for (int i = 0; i < 6000; ++i) core->AddQueued(MessageEntry{"2027/01/01 00:00:00", "Bob", std::string(100, 'x'), ""});
+  for (int i = 0; i < 6000; ++i)
+    core->AddQueued(MessageEntry{"2027/01/01 00:00:00", "Bob", std::string(100, 'x'), ""});
   StatusDone();
   core->SaveMessages();
   EXPECT_TRUE(host.Sent("savemessages").empty());
@@ -132,11 +153,21 @@ TEST_F(AcceptanceTest, OversizedBlobNotSent) {
 }
 
 TEST_F(AcceptanceTest, SaveSettingsSendsThePersonalListAndOptions) {
-  LogIn("Bob\x83\x86" "1\x86" "2\x86" "True\x86" "7\x86");
+  LogIn(
+      "Bob\x83\x86"
+      "1\x86"
+      "2\x86"
+      "True\x86"
+      "7\x86");
   core->SaveSettings();
   const auto saves = host.Sent("savesettings");
   ASSERT_EQ(saves.size(), 1u);
-  EXPECT_EQ(saves[0].fields[2], "Bob\x83\x86" "1\x86" "2\x86" "True\x86" "7\x86");
+  EXPECT_EQ(saves[0].fields[2],
+            "Bob\x83\x86"
+            "1\x86"
+            "2\x86"
+            "True\x86"
+            "7\x86");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ constexpr int kWidth = 10'050;  // not a whole number of steps from the resting 
 // 10 twips to the character; room for `rows` rows.
 Banners Make(int rows = 20, int twipsPerChar = 10) {
   Banners b;
-  b.SetMeasure([twipsPerChar](const std::string& s) { return twipsPerChar * static_cast<int>(s.size()); });
+  b.SetMeasure(
+      [twipsPerChar](const std::string& s) { return twipsPerChar * static_cast<int>(s.size()); });
   b.SetScreen(kWidth, rows * kRow + kRow / 2, kRow);
   return b;
 }
@@ -164,7 +165,7 @@ TEST(BannersTest, TheWaitingBannersAreBoundedKeepingTheNewest) {
   for (std::size_t i = 0; i < kMaxBanners + 10; ++i) b.Add("m" + std::to_string(i));
   EXPECT_EQ(b.size(), kMaxBanners);
   EXPECT_EQ(b.shown().size(), 3u);
-  EXPECT_EQ(b.shown()[0].text, "m0");  // those on screen stay
+  EXPECT_EQ(b.shown()[0].text, "m0");     // those on screen stay
   EXPECT_EQ(b.waiting().front(), "m13");  // the oldest waiting ones went
   EXPECT_EQ(b.back(), "m" + std::to_string(kMaxBanners + 9));
 }
@@ -196,7 +197,9 @@ struct FakeDialogs : BannerDialogs {
     shown.push_back(caption + "|" + text);
   }
   void ReplyTo(const std::string& name) override { replies.push_back(name); }
-  bool Nothing() const { return warnings.empty() && asked.empty() && shown.empty() && replies.empty(); }
+  bool Nothing() const {
+    return warnings.empty() && asked.empty() && shown.empty() && replies.empty();
+  }
 
   bool yes = true;
   std::vector<std::string> warnings, asked, shown, replies;
@@ -208,7 +211,8 @@ TEST(BannerMenuTest, ReplyNameFromTheCaption) {
       {"At 2026/12/16 09:00:00 from Mary Jones; hi; there", "Mary Jones"},
       {"At 2026/12/16 09:00:00 from Tovalo2 Doriradu; The Doriradu stops", "Tovalo2 Doriradu"},
       // A queued banner's words differ: no sender comes out of it.
-      {"Scheduled to be sent at 2026/12/16 09:00:00 to bob\x83; hi", "at 2026/12/16 09:00:00 to bob\x83"},
+      {"Scheduled to be sent at 2026/12/16 09:00:00 to bob\x83; hi",
+       "at 2026/12/16 09:00:00 to bob\x83"},
       {"At 2026/12/16 09:00:00 from Bob no semicolon", "Bob no semicolon"},
       {"At 2026/12/16 09:00:00 from", ""},
       {"At 2026/12/16 09:00:00 from ; hi", ""},
@@ -224,7 +228,8 @@ TEST(BannerMenuTest, ReplyRefusesOwnAndDoriraduMessages) {
   };
   const std::vector<Case> cases = {
       {"At 2026/12/16 09:00:00 from Alice; hi", std::string(kReplyNotAllowed) + "|" + kReplyOwn},
-      {"At 2026/12/16 09:00:00 from Tovalo2 Doriradu; bye", std::string(kReplyNotAllowed) + "|" + kReplyDoriradu},
+      {"At 2026/12/16 09:00:00 from Tovalo2 Doriradu; bye",
+       std::string(kReplyNotAllowed) + "|" + kReplyDoriradu},
       {"At 2026/12/16 09:00:00 from Bob; hi", ""},
   };
   for (const Case& c : cases) {
@@ -280,7 +285,8 @@ TEST(BannerMenuTest, RemoveAllAsksFirst) {
   FakeDialogs no;
   no.yes = false;
   RemoveAll(b, no);
-  EXPECT_EQ(no.asked, std::vector<std::string>{std::string(kRemoveAllCaption) + "|" + kRemoveAllText});
+  EXPECT_EQ(no.asked,
+            std::vector<std::string>{std::string(kRemoveAllCaption) + "|" + kRemoveAllText});
   EXPECT_EQ(b.size(), 4u);
   FakeDialogs yes;
   RemoveAll(b, yes);
@@ -293,7 +299,13 @@ TEST(BannerMenuTest, RemoveAllAsksFirst) {
 using SelectOnlyRecipientTest = testing::ClientCoreTest;
 
 TEST_F(SelectOnlyRecipientTest, OnlyTheSenderStaysTicked) {
-  LogIn("Bob\x83" "Carol\x83\x86" "1\x86" "2\x86" "False\x86" "100\x86");
+  LogIn(
+      "Bob\x83"
+      "Carol\x83\x86"
+      "1\x86"
+      "2\x86"
+      "False\x86"
+      "100\x86");
   Bytes(wire::BuildUserList({"Bob", "Carol"}, {"Alice", "Bob", "Carol"}, {}));
   const auto ticked = [this] {
     std::vector<std::string> names;
@@ -305,7 +317,8 @@ TEST_F(SelectOnlyRecipientTest, OnlyTheSenderStaysTicked) {
   core->SelectOnlyRecipient("Carol");
   core->SelectOnlyRecipient("bob");
   EXPECT_EQ(ticked(), (std::vector<std::string>{"Bob", "Bob"}));
-  core->SelectOnlyRecipient(ReplyName("Scheduled to be sent at 2026/12/16 09:00:00 to Bob\x83; hi"));
+  core->SelectOnlyRecipient(
+      ReplyName("Scheduled to be sent at 2026/12/16 09:00:00 to Bob\x83; hi"));
   EXPECT_TRUE(ticked().empty());
 }
 

@@ -40,7 +40,8 @@ class DoriraduWire : public dt::FakeHost {
     dt::FakeHost::Close(id);
     dt::FakeHost::Schedule(std::chrono::milliseconds(0), [this, id] { closedByServer(id); });
   }
-  doriradu::TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override {
+  doriradu::TimerHandle Schedule(std::chrono::milliseconds delay,
+                                 std::function<void()> fn) override {
     const auto handle = dt::FakeHost::Schedule(delay, std::move(fn));
     mine_.insert(handle);
     return handle;
@@ -50,7 +51,8 @@ class DoriraduWire : public dt::FakeHost {
     mine_.clear();
   }
   // Client continuations, kept apart from the Doriradu's.
-  doriradu::TimerHandle ScheduleForClient(std::chrono::milliseconds delay, std::function<void()> fn) {
+  doriradu::TimerHandle ScheduleForClient(std::chrono::milliseconds delay,
+                                          std::function<void()> fn) {
     return dt::FakeHost::Schedule(delay, std::move(fn));
   }
   void CancelForClient(doriradu::TimerHandle handle) { dt::FakeHost::Cancel(handle); }
@@ -203,9 +205,11 @@ void ClientWire::Close() {
 void ClientWire::Send(std::string_view bytes) {
   for (wire::Record& r : reader_.Feed(bytes)) sent.push_back(std::move(r));
   // A millisecond on the way to the Doriradu.
-  net_.host.ScheduleForClient(std::chrono::milliseconds(1), [this, copy = std::string(bytes), to = id] {
-    if (net_.server && id == to && to.valid()) net_.server->OnClientBytes(to, copy);
-  });
+  net_.host.ScheduleForClient(std::chrono::milliseconds(1),
+                              [this, copy = std::string(bytes), to = id] {
+                                if (net_.server && id == to && to.valid())
+                                  net_.server->OnClientBytes(to, copy);
+                              });
 }
 
 TimerHandle ClientWire::Schedule(std::chrono::milliseconds delay, std::function<void()> fn) {
@@ -258,8 +262,9 @@ TEST_F(Conversation, LoginUserListMessageReceiptAndRestart) {
   ASSERT_EQ(bob.core->banners().size(), 1u);
   EXPECT_EQ(bob.core->banners()[0], "At 2024/03/05 10:00:08 from Alice; Lunch?");
   Advance(1000);
-  EXPECT_NE(std::find(alice.statusTexts.begin(), alice.statusTexts.end(), "Message received by Bobby"),
-            alice.statusTexts.end());
+  EXPECT_NE(
+      std::find(alice.statusTexts.begin(), alice.statusTexts.end(), "Message received by Bobby"),
+      alice.statusTexts.end());
 
   // The Doriradu goes away; Alice queues a message meanwhile; the Doriradu comes back and
   // both clients return by themselves.

@@ -80,7 +80,12 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   // The socket connects (the core then waits for "identify").
   void Connects();
   // identify -> iam -> accepted with the blobs, and a first "userlist" when users are given.
-  void LogIn(std::string_view settings = "\x86" "12845056\x86" "16777215\x86" "True\x86" "100\x86",
+  void LogIn(std::string_view settings =
+                 "\x86"
+                 "12845056\x86"
+                 "16777215\x86"
+                 "True\x86"
+                 "100\x86",
              std::string_view messages = "", bool beep = true, std::string_view alias = "Alice");
   void Bytes(std::string_view bytes) { core->OnBytes(bytes); }
   // The peer closes the connection.

@@ -31,9 +31,12 @@ TEST_F(RecordsTest, TwoRecordsInOneReadAndOneInTwoReads) {
 TEST_F(RecordsTest, ShortAndUnknownRecordsIgnored) {
   LogIn();
   const std::size_t before = host.sent.size();
-  Bytes("\x9c");                                  // no fields
-  Bytes("identify\xde\x9c");                      // two fields
-  Bytes("message\xde" "bob\xde" "hi\x9c");         // three fields
+  Bytes("\x9c");              // no fields
+  Bytes("identify\xde\x9c");  // two fields
+  Bytes(
+      "message\xde"
+      "bob\xde"
+      "hi\x9c");  // three fields
   Bytes(Rec("information", "The command x was unrecognised"));
   Bytes(Rec("nonsense", "a", "b", "c"));
   EXPECT_EQ(host.sent.size(), before);
@@ -45,14 +48,17 @@ TEST_F(RecordsTest, ShortAndUnknownRecordsIgnored) {
 TEST_F(RecordsTest, FiveFieldsHandledByTheFirstFour) {
   StartCore();
   Connects();
-  Bytes("identify\xde\xde\xde\xde" "extra\x9c");
+  Bytes(
+      "identify\xde\xde\xde\xde"
+      "extra\x9c");
   EXPECT_EQ(host.Sent("iam").size(), 1u);
 }
 
 TEST_F(RecordsTest, RejectedShowsReasonThenExits) {
   StartCore();
   Connects();
-  Bytes(Rec("rejected", "alice is not have a registered user name. Please contact your system administrator."));
+  Bytes(Rec("rejected",
+            "alice is not have a registered user name. Please contact your system administrator."));
   EXPECT_TRUE(core->state().rejected);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].caption, "Tovalo2");
@@ -107,7 +113,12 @@ TEST_F(RecordsTest, ReloadStartsTheReviverAndExits) {
 }
 
 TEST_F(RecordsTest, IncomingMessageWithoutBeep) {
-  LogIn("\x86" "1\x86" "2\x86" "False\x86" "100\x86");
+  LogIn(
+      "\x86"
+      "1\x86"
+      "2\x86"
+      "False\x86"
+      "100\x86");
   Bytes(Rec("message", "Bob", "hello <i>there</i>", "2026/12/16 09:00:00"));
   ASSERT_EQ(bannerTexts.size(), 1u);
   EXPECT_EQ(bannerTexts[0], "At 2026/12/16 09:00:00 from Bob; hello <i>there</i>");
@@ -132,7 +143,11 @@ TEST_F(RecordsTest, SendWhileNotConnectedWarnsWithTheState) {
 TEST_F(RecordsTest, FramingBytesInFieldsReplaced) {
   LogIn();
   host.sent.clear();
-  core->SendRecord("message", "d", "a\xde" "b\x9c" "c", "bob\x83");
+  core->SendRecord("message", "d",
+                   "a\xde"
+                   "b\x9c"
+                   "c",
+                   "bob\x83");
   ASSERT_EQ(host.sent.size(), 1u);
   EXPECT_EQ(host.sent[0].fields.size(), 4u);
 }
@@ -144,7 +159,8 @@ TEST_F(RecordsTest, OverlongRecordSkippedWithStatusAndReadingGoesOn) {
   huge.append(kMaxRecordBytes + 10, 'x');
   huge += '\x9c';
   // Arrives in pieces, as a socket gives it.
-  for (std::size_t at = 0; at < huge.size(); at += 1 << 20) Bytes(std::string_view(huge).substr(at, 1 << 20));
+  for (std::size_t at = 0; at < huge.size(); at += 1 << 20)
+    Bytes(std::string_view(huge).substr(at, 1 << 20));
   Bytes(Rec("received", "Bob"));
   ASSERT_GE(host.statusTexts.size(), 1u);
   EXPECT_NE(host.statusTexts.back().first.find("16 MiB"), std::string::npos);
@@ -157,7 +173,8 @@ TEST_F(RecordsTest, RecordJustUnderTheLimitTaken) {
   // Long names, so the list is near the limit without a million entries.
   const std::string padding(1000, 'n');
   std::string names;
-  while (names.size() + 1100 < kMaxRecordBytes) names += padding + std::to_string(names.size()) + '\xdf';
+  while (names.size() + 1100 < kMaxRecordBytes)
+    names += padding + std::to_string(names.size()) + '\xdf';
   Bytes(Rec("userlist", "", names, ""));
   EXPECT_GT(core->userList().size(), 16000u);
 }
@@ -171,7 +188,12 @@ namespace {
 using LimitsTest = ClientCoreTest;
 
 TEST_F(LimitsTest, InboxAndBannersKeepTheNewestAtTheirBounds) {
-  LogIn("\x86" "1\x86" "2\x86" "False\x86" "100\x86");
+  LogIn(
+      "\x86"
+      "1\x86"
+      "2\x86"
+      "False\x86"
+      "100\x86");
   std::string burst;
   for (std::size_t i = 0; i < kMaxInboxEntries + 5; ++i)
     burst += Rec("message", "Bob", "m" + std::to_string(i), "t");
@@ -180,7 +202,8 @@ TEST_F(LimitsTest, InboxAndBannersKeepTheNewestAtTheirBounds) {
   EXPECT_EQ(core->inbox().front().text, "m5");
   EXPECT_EQ(core->inbox().back().text, "m" + std::to_string(kMaxInboxEntries + 4));
   ASSERT_EQ(core->banners().size(), kMaxBanners);
-  EXPECT_NE(core->banners().back().find("m" + std::to_string(kMaxInboxEntries + 4)), std::string::npos);
+  EXPECT_NE(core->banners().back().find("m" + std::to_string(kMaxInboxEntries + 4)),
+            std::string::npos);
   EXPECT_EQ(host.Sent("received").size(), kMaxInboxEntries + 5);  // every one is answered
 }
 

@@ -36,13 +36,18 @@ struct BeepCase {
 };
 
 TEST_F(TonesTest, ThreeRisingTonesOnlyWhenBothSwitchesAllow) {
-  const BeepCase cases[] = {{true, true, true}, {true, false, false}, {false, true, false},
-                            {false, false, false}};
+  const BeepCase cases[] = {
+      {true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
   for (const BeepCase& c : cases) {
     host.tones.clear();
     core.reset();
-    const std::string settings =
-        std::string("\x86" "1\x86" "2\x86") + (c.own ? "True" : "False") + "\x86" "100\x86";
+    const std::string settings = std::string(
+                                     "\x86"
+                                     "1\x86"
+                                     "2\x86") +
+                                 (c.own ? "True" : "False") +
+                                 "\x86"
+                                 "100\x86";
     StartCore();
     LogIn(settings, "", c.global);
     const std::int64_t t0 = host.nowMs();
@@ -110,7 +115,8 @@ TEST_F(ReconnectTest, PeerCloseOpensDialogAndRetriesWithGrowingDelay) {
   std::vector<std::int64_t> tries;
   std::int64_t last = host.nowMs();
   for (int i = 0; i < 8; ++i) {
-    while (host.connects.size() == before + tries.size()) host.AdvanceBy(std::chrono::milliseconds(1));
+    while (host.connects.size() == before + tries.size())
+      host.AdvanceBy(std::chrono::milliseconds(1));
     tries.push_back(host.nowMs() - last);
     last = host.nowMs();
     core->OnSocketError(10061);  // refused again

@@ -15,7 +15,14 @@ class UserListTest : public ClientCoreTest {
 };
 
 TEST_F(UserListTest, FirstListFillsTheFullListWithoutOneself) {
-  LogIn("Ann\x83" "Phone1\x83" "Ghost\x83\x86" "1\x86" "2\x86" "True\x86" "100\x86");
+  LogIn(
+      "Ann\x83"
+      "Phone1\x83"
+      "Ghost\x83\x86"
+      "1\x86"
+      "2\x86"
+      "True\x86"
+      "100\x86");
   List({"alice", "Bob"}, {"Alice", "Ann", "Bob", "Annabel"}, {"Phone1"});
   EXPECT_EQ(core->userList().size(), 5u);
   EXPECT_EQ(core->fullList().size(), 4u);
@@ -30,7 +37,12 @@ TEST_F(UserListTest, FirstListFillsTheFullListWithoutOneself) {
 }
 
 TEST_F(UserListTest, NameInsideALongerConnectedNameStaysGrey) {
-  LogIn("Ann\x83\x86" "1\x86" "2\x86" "True\x86" "100\x86");
+  LogIn(
+      "Ann\x83\x86"
+      "1\x86"
+      "2\x86"
+      "True\x86"
+      "100\x86");
   List({"Annabel"}, {"Ann", "Annabel"}, {});
   EXPECT_EQ(FullColour("Ann"), Presence::NotConnected);
   EXPECT_EQ(OwnColour("Ann"), Presence::NotConnected);
@@ -38,7 +50,13 @@ TEST_F(UserListTest, NameInsideALongerConnectedNameStaysGrey) {
 }
 
 TEST_F(UserListTest, LaterListsRecolourButNeverAddOrRemove) {
-  LogIn("Bob\x83" "Phone1\x83\x86" "1\x86" "2\x86" "True\x86" "100\x86");
+  LogIn(
+      "Bob\x83"
+      "Phone1\x83\x86"
+      "1\x86"
+      "2\x86"
+      "True\x86"
+      "100\x86");
   List({"Bob"}, {"Bob", "Carol"}, {"Phone1"});
   List({"Carol", "Newbie"}, {"Carol", "Newbie"}, {});  // Bob removed, Newbie added, phone gone
   EXPECT_FALSE(core->fullList().Contains("Newbie"));
@@ -79,7 +97,12 @@ TEST_F(UserListTest, ColoursAreTheSystemsValues) {
 }
 
 TEST_F(UserListTest, PersonalListRestoredAfterReconnectKeepsPhonesBlue) {
-  const char* settings = "Phone1\x83\x86" "1\x86" "2\x86" "True\x86" "100\x86";
+  const char* settings =
+      "Phone1\x83\x86"
+      "1\x86"
+      "2\x86"
+      "True\x86"
+      "100\x86";
   LogIn(settings);
   List({}, {"Bob"}, {"Phone1"});
   PeerCloses();

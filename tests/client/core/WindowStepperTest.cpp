@@ -54,7 +54,8 @@ TEST(WindowStepper, ACollapseFromAnyOtherHeightGoesDownWithoutAJump) {
     ASSERT_FALSE(heights.empty()) << c.from;
     EXPECT_EQ(heights.front(), c.first) << c.from;
     EXPECT_EQ(heights.back(), 3795) << c.from;
-    for (std::size_t i = 1; i < heights.size(); ++i) EXPECT_LT(heights[i], heights[i - 1]) << c.from;
+    for (std::size_t i = 1; i < heights.size(); ++i)
+      EXPECT_LT(heights[i], heights[i - 1]) << c.from;
   }
 }
 

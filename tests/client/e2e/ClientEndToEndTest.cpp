@@ -100,14 +100,16 @@ TEST(ClientEndToEndTest, ReloadRestartsTheClientOnceWithItsSwitches) {
   client.Start({"-log", "-NOSPLASH"});
 
   auto nextIam = [&server](QTcpSocket*& socket) -> std::optional<wire::Record> {
-    if (!server.hasPendingConnections() && !server.waitForNewConnection(15'000)) return std::nullopt;
+    if (!server.hasPendingConnections() && !server.waitForNewConnection(15'000))
+      return std::nullopt;
     socket = server.nextPendingConnection();
     socket->write(wire::BuildIdentify().c_str());
     wire::RecordReader reader;
     for (int i = 0; i < 150; ++i) {
       if (!socket->waitForReadyRead(100)) continue;
       const QByteArray bytes = socket->readAll();
-      auto records = reader.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      auto records =
+          reader.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
       if (!records.empty()) return records.front();
     }
     return std::nullopt;

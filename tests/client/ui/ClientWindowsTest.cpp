@@ -50,7 +50,9 @@ class ClientWindowsTest : public ::testing::Test {
       return kAnswerOk;
     };
     hooks.exitProgram = [this] { ++exits; };
-    hooks.warn = [this](const QString& text, const QString& caption) { warned.push_back(caption + "|" + text); };
+    hooks.warn = [this](const QString& text, const QString& caption) {
+      warned.push_back(caption + "|" + text);
+    };
     windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
     core->setEvents(windows.get());
     core->Start();
@@ -63,7 +65,13 @@ class ClientWindowsTest : public ::testing::Test {
   void LogIn() {
     host.state = SocketState::Connected;
     core->OnConnected();
-    core->OnBytes(Rec("identify") + Rec("accepted", "Bob\x83\x86" "255\x86" "0\x86" "False\x86" "50\x86\xa4\xa4True", "Alice"));
+    core->OnBytes(Rec("identify") + Rec("accepted",
+                                        "Bob\x83\x86"
+                                        "255\x86"
+                                        "0\x86"
+                                        "False\x86"
+                                        "50\x86\xa4\xa4True",
+                                        "Alice"));
     core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob", "Carol"}, {"Van"}));
   }
 
@@ -87,8 +95,10 @@ TEST_F(ClientWindowsTest, AcceptanceShowsTheWindowWithItsLists) {
   const auto bob = main.fullList()->findItems("Bob", Qt::MatchExactly);
   ASSERT_EQ(bob.size(), 1);
   EXPECT_EQ(bob[0]->foreground().color(), QColor(0, 0, 0));
-  EXPECT_EQ(main.fullList()->findItems("Carol", Qt::MatchExactly)[0]->foreground().color(), QColor(198, 198, 198));
-  EXPECT_EQ(main.fullList()->findItems("Van", Qt::MatchExactly)[0]->foreground().color(), QColor(0, 0, 198));
+  EXPECT_EQ(main.fullList()->findItems("Carol", Qt::MatchExactly)[0]->foreground().color(),
+            QColor(198, 198, 198));
+  EXPECT_EQ(main.fullList()->findItems("Van", Qt::MatchExactly)[0]->foreground().color(),
+            QColor(0, 0, 198));
   EXPECT_TRUE(main.personalList()->isVisible());  // a personal list came back: it is shown
 }
 
@@ -110,7 +120,8 @@ TEST_F(ClientWindowsTest, MessageReachesInboxAndBannerAsPlainText) {
   EXPECT_EQ(windows->mainWindow().inbox()->currentItem(), item);
   ASSERT_EQ(windows->bannerWindow().lines().size(), 1u);
   EXPECT_EQ(windows->bannerWindow().lines()[0]->textFormat(), Qt::PlainText);
-  EXPECT_EQ(windows->bannerWindow().lines()[0]->text(), "At 2026/12/16 09:00:00 from Bob; <b>hi</b>");
+  EXPECT_EQ(windows->bannerWindow().lines()[0]->text(),
+            "At 2026/12/16 09:00:00 from Bob; <b>hi</b>");
 }
 
 TEST_F(ClientWindowsTest, BannerMenuRepliesAndWarnsThroughTheWindows) {
@@ -126,14 +137,16 @@ TEST_F(ClientWindowsTest, BannerMenuRepliesAndWarnsThroughTheWindows) {
   QTest::mouseClick(&banner, Qt::RightButton, {}, QPoint(5, 1));
   banner.menu()->hide();
   reply->trigger();
-  EXPECT_EQ(warned, std::vector<QString>{"Reply not allowed|Sorry, you can't reply to your own message"});
+  EXPECT_EQ(warned,
+            std::vector<QString>{"Reply not allowed|Sorry, you can't reply to your own message"});
 
   windows->mainWindow().hide();
   QTest::mouseClick(&banner, Qt::RightButton, {}, QPoint(5, row + 1));
   banner.menu()->hide();
   reply->trigger();
   EXPECT_TRUE(windows->mainWindow().isVisible());
-  for (const Recipient& r : core->fullList().entries()) EXPECT_EQ(r.checked, r.name == "Bob") << r.name;
+  for (const Recipient& r : core->fullList().entries())
+    EXPECT_EQ(r.checked, r.name == "Bob") << r.name;
   EXPECT_EQ(warned.size(), 1u);
 
   banner.menu()->findChild<QAction*>("mnuRemoveAll")->trigger();

@@ -35,7 +35,9 @@ TEST(MessageBoxTest, ButtonsAnswerOneSixSeven) {
     const char* button;
     int answer;
   };
-  const Case cases[] = {{false, "Command1", kAnswerOk}, {true, "Command2", kAnswerYes}, {true, "Command3", kAnswerNo}};
+  const Case cases[] = {{false, "Command1", kAnswerOk},
+                        {true, "Command2", kAnswerYes},
+                        {true, "Command3", kAnswerNo}};
   for (const Case& c : cases) {
     MessageBoxDialog box(MessageBoxRequest{"Sure?", c.yesNo, "Q", false, false});
     box.show();
@@ -151,7 +153,8 @@ class OptionsDialogTest : public ::testing::Test {
       applied = name;
       appliedPort = port;
     };
-    auto dialog = std::make_unique<OptionsDialog>(store, "server1", 5124, editing, std::move(hooks));
+    auto dialog =
+        std::make_unique<OptionsDialog>(store, "server1", 5124, editing, std::move(hooks));
     dialog->show();
     return dialog;
   }
@@ -194,14 +197,16 @@ TEST_F(OptionsDialogTest, HashPortRevealsThePortBoxWithoutSaving) {
 }
 
 TEST_F(OptionsDialogTest, PortTable) {
-  const std::pair<const char*, int> cases[] = {{"", 0}, {"0", 0}, {"32767", 32767}, {"32768", 0}, {"007", 7}};
+  const std::pair<const char*, int> cases[] = {
+      {"", 0}, {"0", 0}, {"32767", 32767}, {"32768", 0}, {"007", 7}};
   for (const auto& [text, port] : cases) {
     auto dialog = Open(false);
     dialog->portBox()->setText(text);
     QTest::mouseClick(ButtonNamed(*dialog, "cmdOK"), Qt::LeftButton);
     if (port == 0) {
       EXPECT_TRUE(dialog->isVisible()) << text;
-      EXPECT_EQ(dialog->problem()->text(), "The Doriradu port must be a number from 1 to 32767.") << text;
+      EXPECT_EQ(dialog->problem()->text(), "The Doriradu port must be a number from 1 to 32767.")
+          << text;
       EXPECT_FALSE(dialog->portBox()->isHidden());
     } else {
       EXPECT_FALSE(dialog->isVisible()) << text;
@@ -230,7 +235,8 @@ TEST_F(OptionsDialogTest, EditingModeTellsAboutTheRestartAndLeavesTheSocket) {
   auto dialog = Open(true);
   QTest::mouseClick(ButtonNamed(*dialog, "cmdOK"), Qt::LeftButton);
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[1].text, "Please note: In order for these settings to take effect, Tovalo2 must be restarted.");
+  EXPECT_EQ(asked[1].text,
+            "Please note: In order for these settings to take effect, Tovalo2 must be restarted.");
   EXPECT_EQ(asked[1].caption, "Tovalo2");
   EXPECT_TRUE(asked[1].icon);
   EXPECT_EQ(errorCloses, 0);
@@ -330,7 +336,8 @@ TEST(DialogFontsTest, EveryTextInLiberationSans) {
   for (QDialog* dialog : std::initializer_list<QDialog*>{&login, &options, &connectDialog}) {
     int texts = 0;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
-      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
+      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w) &&
+          !qobject_cast<QAbstractButton*>(w))
         continue;
       ++texts;
       EXPECT_EQ(w->font().families().value(0), "Liberation Sans")

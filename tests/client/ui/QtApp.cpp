@@ -20,6 +20,7 @@ class QtWidgetsApplication : public ::testing::Environment {
   QApplication* app_ = nullptr;
 };
 
-[[maybe_unused]] auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtWidgetsApplication);
+[[maybe_unused]] auto* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new QtWidgetsApplication);
 
 }  // namespace

@@ -56,12 +56,16 @@ QAction* Entry(const SysTray& tray, const QString& text) {
 class SysTrayTest : public ::testing::Test {
  protected:
   SysTrayTest() : tray(Picture(Qt::red), "Tovalo2 Client") {
-    QObject::connect(&tray, &SysTray::SysTrayMouseDown, [this](int b) { events << QString("down %1").arg(b); });
-    QObject::connect(&tray, &SysTray::SysTrayMouseUp, [this](int b) { events << QString("up %1").arg(b); });
+    QObject::connect(&tray, &SysTray::SysTrayMouseDown,
+                     [this](int b) { events << QString("down %1").arg(b); });
+    QObject::connect(&tray, &SysTray::SysTrayMouseUp,
+                     [this](int b) { events << QString("up %1").arg(b); });
     QObject::connect(&tray, &SysTray::SysTrayMouseMove, [this] { events << "move"; });
-    QObject::connect(&tray, &SysTray::SysTrayDoubleClick, [this](int b) { events << QString("double %1").arg(b); });
-    QObject::connect(&tray, &SysTray::MenuClick,
-                     [this](int i, const QString& key) { events << QString("menu %1 %2").arg(i).arg(key); });
+    QObject::connect(&tray, &SysTray::SysTrayDoubleClick,
+                     [this](int b) { events << QString("double %1").arg(b); });
+    QObject::connect(&tray, &SysTray::MenuClick, [this](int i, const QString& key) {
+      events << QString("menu %1 %2").arg(i).arg(key);
+    });
   }
   void AddFour() {
     tray.AddMenuItem("Show/Hide Tovalo2", "showhide", true);
@@ -96,9 +100,10 @@ TEST_F(SysTrayTest, PlatformClicksBecomeTheTrayEvents) {
 TEST_F(SysTrayTest, ToolTipIsCutToSixtyThreeCharacters) {
   EXPECT_EQ(tray.ToolTip(), "Tovalo2 Client");
   const QString s63(63, 'n');
-  for (const auto& [in, out] : {std::pair{s63, s63}, std::pair{s63 + "xyz", s63},
-                                std::pair{QString("Tovalo2 - Zo\u00eb"), QString("Tovalo2 - Zo\u00eb")},
-                                std::pair{QString("ab") + QChar(0) + "cd", QString("ab")}}) {
+  for (const auto& [in, out] :
+       {std::pair{s63, s63}, std::pair{s63 + "xyz", s63},
+        std::pair{QString("Tovalo2 - Zo\u00eb"), QString("Tovalo2 - Zo\u00eb")},
+        std::pair{QString("ab") + QChar(0) + "cd", QString("ab")}}) {
     tray.ToolTip(in);
     EXPECT_EQ(tray.ToolTip(), out);
     EXPECT_EQ(tray.trayIcon()->toolTip(), out);
@@ -121,7 +126,8 @@ TEST_F(SysTrayTest, MenuShowsTheModelAndReportsTheItemsIndexAndKey) {
   EXPECT_TRUE(Drawn(tray).isEmpty());  // element 0 exists unseen
   AddFour();
   tray.EnableMenuItem(1, false);
-  EXPECT_EQ(Drawn(tray), (QStringList{"[Show/Hide Tovalo2]", "&About Tovalo2 (grey)", "-", "E&xit Tovalo2"}));
+  EXPECT_EQ(Drawn(tray),
+            (QStringList{"[Show/Hide Tovalo2]", "&About Tovalo2 (grey)", "-", "E&xit Tovalo2"}));
   Entry(tray, "E&xit Tovalo2")->trigger();
   EXPECT_EQ(events, QStringList{"menu 3 exit"});
 
@@ -135,7 +141,8 @@ TEST_F(SysTrayTest, MenuShowsTheModelAndReportsTheItemsIndexAndKey) {
 
 TEST_F(SysTrayTest, AHandlerMayRemoveTheChosenItem) {
   AddFour();
-  QObject::connect(&tray, &SysTray::MenuClick, [this](int index, const QString&) { tray.RemoveMenuItem(index); });
+  QObject::connect(&tray, &SysTray::MenuClick,
+                   [this](int index, const QString&) { tray.RemoveMenuItem(index); });
   Entry(tray, "&About Tovalo2")->trigger();
   QApplication::processEvents();
   EXPECT_EQ(Drawn(tray), (QStringList{"[Show/Hide Tovalo2]", "-", "E&xit Tovalo2"}));
@@ -187,7 +194,13 @@ class TrayHandlingTest : public ::testing::Test {
   void LogIn() {
     host.state = SocketState::Connected;
     core->OnConnected();
-    core->OnBytes(Rec("identify") + Rec("accepted", "Bob\x83\x86" "255\x86" "0\x86" "False\x86" "50\x86\xa4\xa4True", "Alice"));
+    core->OnBytes(Rec("identify") + Rec("accepted",
+                                        "Bob\x83\x86"
+                                        "255\x86"
+                                        "0\x86"
+                                        "False\x86"
+                                        "50\x86\xa4\xa4True",
+                                        "Alice"));
     core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob"}, {}));
   }
   MainWindow& main() { return windows->mainWindow(); }
@@ -214,7 +227,8 @@ class TrayHandlingTest : public ::testing::Test {
 
 TEST_F(TrayHandlingTest, FrmMainSetsUpItsFourItemsIconAndTip) {
   Start();
-  EXPECT_EQ(Drawn(tray()), (QStringList{"[Show/Hide Tovalo2]", "&About Tovalo2", "-", "E&xit Tovalo2"}));
+  EXPECT_EQ(Drawn(tray()),
+            (QStringList{"[Show/Hide Tovalo2]", "&About Tovalo2", "-", "E&xit Tovalo2"}));
   std::vector<std::string> keys;
   for (const TrayMenuItem& item : tray().menuModel().items()) keys.push_back(item.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"showhide", "about", "sep1", "exit"}));
@@ -256,7 +270,8 @@ TEST_F(TrayHandlingTest, LeftClickWithTheReconnectDialogOpenBringsTheDialogForwa
   // The dialog is modal: the click comes from its own event loop once it is open.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (clicked || windows->connectDialog() == nullptr || !windows->connectDialog()->isVisible()) return;
+    if (clicked || windows->connectDialog() == nullptr || !windows->connectDialog()->isVisible())
+      return;
     clicked = true;
     dialog = windows->connectDialog();
     main().show();

@@ -88,18 +88,19 @@ TEST_F(IniTabEngine, WholeListsAreNotCut) {
 TEST_F(IniTabEngine, IndexFollowsDeletionsAmongDuplicates) {
   test::WriteBytes(path_, "[a]\r\nx=1\r\n[b]\r\nk=b\r\n[A]\r\nk=2\r\n[c]\r\nk=c\r\n[a]\r\nk=3");
   EXPECT_EQ(engine_.ReadWhole("a", "k", "", path_), "2");
-  engine_.Write("b", "0", "0", path_);               // sections behind b move up
+  engine_.Write("b", "0", "0", path_);  // sections behind b move up
   EXPECT_EQ(engine_.ReadWhole("c", "k", "", path_), "c");
-  engine_.Write("a", "0", "0", path_);               // the first "a" goes
+  engine_.Write("a", "0", "0", path_);  // the first "a" goes
   EXPECT_EQ(engine_.ReadWhole("a", "x", "-", path_), "-");
   EXPECT_EQ(engine_.ReadWhole("a", "k", "", path_), "2");
-  engine_.Write("a", "k", "0", path_);               // now the first is "A"
+  engine_.Write("a", "k", "0", path_);  // now the first is "A"
   EXPECT_EQ(engine_.ReadWhole("a", "k", "", path_), "3");
   EXPECT_EQ(engine_.Serialize(path_), "[A]\r\n[c]\r\nk=c\r\n[a]\r\nk=3");
 }
 
 TEST_F(IniTabEngine, LargeSectionKeyLookupsIgnoreCaseAndFollowDeletions) {
-  for (int i = 0; i < 40; ++i) engine_.Write("s", "Key" + std::to_string(i), "v" + std::to_string(i), path_);
+  for (int i = 0; i < 40; ++i)
+    engine_.Write("s", "Key" + std::to_string(i), "v" + std::to_string(i), path_);
   engine_.Write("s", "key5", "again", path_);  // an overwrite, not a new key
   engine_.Write("s", "KEY3", "0", path_);
   EXPECT_EQ(engine_.ReadWhole("s", "kEy5", "", path_), "again");
@@ -153,14 +154,16 @@ TEST_F(IniTabEngine, IndexedEngineMatchesAScanningModel) {
   std::string file;
   for (int i = 0; i < 30; ++i) {
     file += "[S" + std::to_string(i % 7) + "]\r\n";
-    for (int j = 0; j < 20; ++j) file += "k" + std::to_string((i + j) % 23) + "=" + std::to_string(i) + "\r\n";
+    for (int j = 0; j < 20; ++j)
+      file += "k" + std::to_string((i + j) % 23) + "=" + std::to_string(i) + "\r\n";
   }
   test::WriteBytes(path_, file);
   IniTab loader(IniTabMode::Doriradu);
   std::vector<ModelSection> model;
   for (const IniTabSection& s : loader.Table(path_).sections()) {
     model.push_back({s.name(), {}});
-    for (std::size_t i = 0; i < s.size(); ++i) model.back().keys.emplace_back(s.keys()[i], s.values()[i]);
+    for (std::size_t i = 0; i < s.size(); ++i)
+      model.back().keys.emplace_back(s.keys()[i], s.values()[i]);
   }
 
   std::mt19937 rng(7);

@@ -16,7 +16,6 @@ using test::Rec;
 using test::Receive;
 using Names = std::vector<std::string>;
 
-
 struct BuilderCase {
   const char* name;
   std::string built;

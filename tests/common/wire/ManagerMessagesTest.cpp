@@ -16,7 +16,6 @@ using test::Rec;
 using test::Receive;
 using Names = std::vector<std::string>;
 
-
 std::string Line(const Names& fields) { return Join(fields, kFieldSeparator); }
 
 // The settings piece as the Doriradu sends it: seven items, each with its item mark.

@@ -21,8 +21,7 @@ TEST(PlainAddressText, ShowsIpv4PeersOfADualStackListenerAsDottedDecimal) {
       {"fe80::1", "fe80::1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PlainAddressText(QHostAddress(QString::fromLatin1(c.address))), c.shown)
-        << c.address;
+    EXPECT_EQ(PlainAddressText(QHostAddress(QString::fromLatin1(c.address))), c.shown) << c.address;
   }
 }
 
@@ -51,12 +50,9 @@ TEST(ParseInitialUsers, RefusesWhatTheDirectoryCannotHold) {
     QString text;
     QString reasonMentions;
   } cases[] = {
-      {"=Alias", "login"},
-      {"a[b", "a[b"},
-      {"ok,bad]", "bad]"},
-      {"0", "\"0\""},
-      {"a=x[y", "x[y"},
-      {QString::fromUtf8("\xC5\x81ukasz"), "Windows-1252"},  // L with stroke
+      {"=Alias", "login"}, {"a[b", "a[b"},
+      {"ok,bad]", "bad]"}, {"0", "\"0\""},
+      {"a=x[y", "x[y"},    {QString::fromUtf8("\xC5\x81ukasz"), "Windows-1252"},  // L with stroke
   };
   for (const auto& c : cases) {
     QString error;

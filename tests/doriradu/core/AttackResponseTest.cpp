@@ -67,18 +67,19 @@ TEST_P(Malformed, GetsTheTauntLinesIsDroppedAndLoggedWithoutBroadcast) {
   EXPECT_EQ(Received(watcher, "userlist").size(), listsBefore) << "no broadcast";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DoriraduAttackResponse, Malformed,
-    ::testing::Values(MalformedCase{"EmptyRecord", "\x9C", false},
-                      MalformedCase{"TwoTerminatorsInARow", "\x9C\x9C", false},
-                      MalformedCase{"ThreeFields", "iam\xDE"
-                                                   "alice\xDE"
-                                                   "PC1\x9C",
-                                    false},
-                      MalformedCase{"OneFieldAfterLogin", "stillhere\x9C", true},
-                      MalformedCase{"TooLongWithoutTerminator", std::string(1024 * 1024 + 1, 'x'),
-                                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DoriraduAttackResponse, Malformed,
+                         ::testing::Values(MalformedCase{"EmptyRecord", "\x9C", false},
+                                           MalformedCase{"TwoTerminatorsInARow", "\x9C\x9C", false},
+                                           MalformedCase{"ThreeFields",
+                                                         "iam\xDE"
+                                                         "alice\xDE"
+                                                         "PC1\x9C",
+                                                         false},
+                                           MalformedCase{"OneFieldAfterLogin", "stillhere\x9C",
+                                                         true},
+                                           MalformedCase{"TooLongWithoutTerminator",
+                                                         std::string(1024 * 1024 + 1, 'x'), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoriraduAttackTest, TooLongRecordArrivingInPiecesSetsItOff) {
   StartCore();

@@ -24,9 +24,10 @@ TEST_F(DoriraduCoreTest, TwoLoginsTwoSecondsApartShareOneBroadcast) {
   host.AdvanceBy(milliseconds(200));  // the timer of the first login
   ASSERT_EQ(Received(watcher, "userlist").size(), 1u);
   for (ConnectionId id : {alice, bob}) EXPECT_EQ(Received(id, "userlist").size(), 2u);
-  EXPECT_EQ(Received(watcher, "userlist")[0].field(1), "Awaiting verification\xDF"
-                                                       "Alice\xDF"
-                                                       "Bobby\xDF");
+  EXPECT_EQ(Received(watcher, "userlist")[0].field(1),
+            "Awaiting verification\xDF"
+            "Alice\xDF"
+            "Bobby\xDF");
   host.AdvanceSeconds(30);
   EXPECT_EQ(Received(watcher, "userlist").size(), 1u) << "one broadcast for both logins";
 }
@@ -56,11 +57,13 @@ TEST_F(DoriraduCoreTest, BroadcastSkipsConnectionsThatCloseWhileItSends) {
   host.RunPending();
   EXPECT_TRUE(Received(third, "userlist").empty());
   ASSERT_EQ(Received(fourth, "userlist").size(), 2u) << "the close sets off one more";
-  EXPECT_EQ(Received(fourth, "userlist")[0].field(1), "Awaiting verification\xDF"
-                                                      "Awaiting verification\xDF"
-                                                      "Awaiting verification\xDF");
-  EXPECT_EQ(Received(fourth, "userlist")[1].field(1), "Awaiting verification\xDF"
-                                                      "Awaiting verification\xDF");
+  EXPECT_EQ(Received(fourth, "userlist")[0].field(1),
+            "Awaiting verification\xDF"
+            "Awaiting verification\xDF"
+            "Awaiting verification\xDF");
+  EXPECT_EQ(Received(fourth, "userlist")[1].field(1),
+            "Awaiting verification\xDF"
+            "Awaiting verification\xDF");
   EXPECT_EQ(Received(second, "userlist").size(), 2u);
 }
 
@@ -78,8 +81,9 @@ TEST_F(DoriraduCoreTest, LoginAcceptedWhileABroadcastSendsStillGetsItsOwnBroadca
   EXPECT_EQ(Received(watcher, "userlist")[0].field(1).find("Alice"), std::string::npos);
   host.AdvanceSeconds(5);
   ASSERT_EQ(Received(watcher, "userlist").size(), 2u);
-  EXPECT_EQ(Received(watcher, "userlist")[1].field(1), "Awaiting verification\xDF"
-                                                       "Alice\xDF");
+  EXPECT_EQ(Received(watcher, "userlist")[1].field(1),
+            "Awaiting verification\xDF"
+            "Alice\xDF");
 }
 
 TEST_F(DoriraduCoreTest, ManagerIsToldTheConnectedListOnEveryBroadcast) {

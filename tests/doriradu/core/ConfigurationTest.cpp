@@ -31,12 +31,13 @@ class DoriraduConfigurationTest : public ::testing::Test {
 };
 
 TEST_F(DoriraduConfigurationTest, RebuildReadsUsersWorkstationsAndPhonesInFileOrder) {
-  Write("[#gENERAL]\r\nWorkstations=,PC1,,pc2,\r\n"
-        "[zed]\r\nAlias=Zed\r\nAllowSMS=Yes\r\n"
-        "[amy]\r\nAllowSMS=yes\r\n"
-        "[bo]\r\nAlias=Bo\r\nAllowSMS=YES\r\n"
-        "[cy]\r\nAlias=Cy\r\nAllowSMS=Yes \r\n",
-        "[Van]\r\nNumber=0456\r\n[Boss]\r\nNumber=0123");
+  Write(
+      "[#gENERAL]\r\nWorkstations=,PC1,,pc2,\r\n"
+      "[zed]\r\nAlias=Zed\r\nAllowSMS=Yes\r\n"
+      "[amy]\r\nAllowSMS=yes\r\n"
+      "[bo]\r\nAlias=Bo\r\nAllowSMS=YES\r\n"
+      "[cy]\r\nAlias=Cy\r\nAllowSMS=Yes \r\n",
+      "[Van]\r\nNumber=0456\r\n[Boss]\r\nNumber=0123");
   EXPECT_TRUE(configuration->ReloadDirectory());
   const UserDirectory& directory = configuration->directory();
   ASSERT_EQ(directory.users().size(), 4u) << "#General in any case is not a user";
@@ -55,9 +56,10 @@ TEST_F(DoriraduConfigurationTest, RebuildReadsUsersWorkstationsAndPhonesInFileOr
   EXPECT_TRUE(directory.HasWorkstation("PC2"));
   EXPECT_FALSE(directory.HasWorkstation(""));
   EXPECT_EQ(directory.FindMobile("van")->number, "0456");
-  EXPECT_EQ(directory.allUsersField(), "Zed\xDF\xDF"
-                                       "Bo\xDF"
-                                       "Cy\xDF")
+  EXPECT_EQ(directory.allUsersField(),
+            "Zed\xDF\xDF"
+            "Bo\xDF"
+            "Cy\xDF")
       << "an empty alias keeps its place";
 }
 
@@ -161,10 +163,11 @@ TEST_F(DoriraduCoreTest, RebuildEvery15SecondsBroadcastsOnlyWhenUsersComeOrGo) {
   EXPECT_EQ(Received(alice, "userlist").size(), listsBefore);
   host.AdvanceSeconds(1);  // the rebuild at 30 s
   ASSERT_EQ(Received(alice, "userlist").size(), listsBefore + 1);
-  EXPECT_EQ(Received(alice, "userlist").back().field(2), "Alice\xDF"
-                                                         "Robert\xDF"
-                                                         "Carol\xDF"
-                                                         "Dan\xDF");
+  EXPECT_EQ(Received(alice, "userlist").back().field(2),
+            "Alice\xDF"
+            "Robert\xDF"
+            "Carol\xDF"
+            "Dan\xDF");
   EXPECT_TRUE(core->configuration().writeHeld()) << "set again at the end of every rebuild";
 }
 

@@ -64,11 +64,13 @@ TEST_F(DoriraduEventLogTest, FileStartsAfreshWithItsTwoLinesAndEndsEveryLineInCr
   log.Restart(path);
   now.second = 4;
   log.LogEvent("one");
-  EXPECT_EQ(ReadFile(path), "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n"
-                            "2024/03/05 09:05:04 - one\r\n");
+  EXPECT_EQ(ReadFile(path),
+            "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n"
+            "2024/03/05 09:05:04 - one\r\n");
   log.LogEvent("two");
-  EXPECT_EQ(ReadFile(path), "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n"
-                            "2024/03/05 09:05:04 - one\r\n2024/03/05 09:05:04 - two\r\n")
+  EXPECT_EQ(ReadFile(path),
+            "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n"
+            "2024/03/05 09:05:04 - one\r\n2024/03/05 09:05:04 - two\r\n")
       << "each line is in the file as soon as it is logged";
 }
 
@@ -100,8 +102,9 @@ TEST_F(DoriraduEventLogTest, BatchReachesTheFileAndTheObserverAtItsEnd) {
   EXPECT_EQ(flushes, 1);
   log.LogEvent("three");
   EXPECT_EQ(flushes, 2);
-  EXPECT_EQ(ReadFile(path), start + "2024/03/05 09:05:03 - one\r\n2024/03/05 09:05:03 - two\r\n"
-                                    "2024/03/05 09:05:03 - three\r\n");
+  EXPECT_EQ(ReadFile(path), start +
+                                "2024/03/05 09:05:03 - one\r\n2024/03/05 09:05:03 - two\r\n"
+                                "2024/03/05 09:05:03 - three\r\n");
 }
 
 // Log rotation in the middle of a batch: what was logged before it stays with the old file.
@@ -114,8 +117,9 @@ TEST_F(DoriraduEventLogTest, ReopenInABatchLeavesEarlierLinesInTheOldFile) {
   log.ReopenFile();
   log.LogEvent("after");
   log.EndBatch();
-  EXPECT_EQ(ReadFile(path + ".1"), "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n"
-                                   "2024/03/05 09:05:03 - before\r\n");
+  EXPECT_EQ(ReadFile(path + ".1"),
+            "Doriradu executed at 2024/03/05 09:05:03\r\n\r\n"
+            "2024/03/05 09:05:03 - before\r\n");
   EXPECT_EQ(ReadFile(path), "2024/03/05 09:05:03 - after\r\n");
 }
 

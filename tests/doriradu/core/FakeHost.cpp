@@ -92,7 +92,7 @@ wire::LocalDateTime FakeHost::Now() {
   const sys_days day = floor<days>(now);
   const year_month_day date{day};
   const hh_mm_ss time{now - day};
-  return {int(date.year()),         int(unsigned(date.month())), int(unsigned(date.day())),
+  return {int(date.year()),          int(unsigned(date.month())), int(unsigned(date.day())),
           int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count())};
 }
 

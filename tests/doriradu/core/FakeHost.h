@@ -19,9 +19,9 @@ class FakeHost : public Host {
   struct Connection {
     bool open = true;
     bool closedByCore = false;
-    bool aborted = false;        // closed at once, with nothing waited for
+    bool aborted = false;  // closed at once, with nothing waited for
     bool readingPaused = false;
-    int sharedSends = 0;         // sends of a buffer shared by reference
+    int sharedSends = 0;  // sends of a buffer shared by reference
     const std::string* lastShared = nullptr;
     std::string sent;                   // every byte, in order
     std::vector<wire::Record> records;  // the same, cut into records

@@ -9,19 +9,28 @@ namespace {
 
 TEST(DoriraduGeneralSettings, TruthValuesConvertAsTheSettingsHaveAlwaysBeenRead) {
   const std::vector<std::pair<const char*, std::optional<bool>>> cases = {
-      {"True", true},   {"true", true},   {"TRUE", true},   {" True ", true}, {"-1", true},
-      {"1", true},      {"2.5", true},    {"False", false}, {"false", false}, {"0", false},
-      {"-0", false},    {"0.0", false},   {"", std::nullopt}, {"yes", std::nullopt},
-      {"on", std::nullopt}, {"1x", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt},
+      {"True", true},      {"true", true},        {"TRUE", true},       {" True ", true},
+      {"-1", true},        {"1", true},           {"2.5", true},        {"False", false},
+      {"false", false},    {"0", false},          {"-0", false},        {"0.0", false},
+      {"", std::nullopt},  {"yes", std::nullopt}, {"on", std::nullopt}, {"1x", std::nullopt},
+      {".", std::nullopt}, {"-", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(ParseTruthValue(text), expected) << text;
 }
 
 TEST(DoriraduGeneralSettings, PortsAreWholeNumbersFrom1To32767) {
   const std::vector<std::pair<const char*, std::optional<std::uint16_t>>> cases = {
-      {"5124", 5124}, {" 80 ", 80}, {"1", 1},    {"32767", 32767},   {"32768", std::nullopt},
-      {"0", std::nullopt}, {"-5", std::nullopt}, {"", std::nullopt}, {"51x", std::nullopt},
-      {"5124.0", std::nullopt}, {"99999999999", std::nullopt},
+      {"5124", 5124},
+      {" 80 ", 80},
+      {"1", 1},
+      {"32767", 32767},
+      {"32768", std::nullopt},
+      {"0", std::nullopt},
+      {"-5", std::nullopt},
+      {"", std::nullopt},
+      {"51x", std::nullopt},
+      {"5124.0", std::nullopt},
+      {"99999999999", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(ParsePort(text), expected) << text;
 }
@@ -59,8 +68,9 @@ TEST_F(DoriraduCoreTest, MissingGeneralSectionStartsOnTheDefaultPortsAndLogsIt) 
 }
 
 TEST_F(DoriraduCoreTest, SettingsSectionIsFoundInAnyLetterCase) {
-  WriteConfig("[#GENERAL]\r\nSERVERPORT=6001\r\nservermanagerport=6002\r\nbeep=false\r\n"
-              "WorkstationLimiting=1\r\n");
+  WriteConfig(
+      "[#GENERAL]\r\nSERVERPORT=6001\r\nservermanagerport=6002\r\nbeep=false\r\n"
+      "WorkstationLimiting=1\r\n");
   StartCore();
   EXPECT_EQ(host.listens, (std::vector<std::pair<ListenerKind, std::uint16_t>>{
                               {ListenerKind::Client, 6001}, {ListenerKind::Manager, 6002}}));

@@ -12,7 +12,7 @@ TEST_F(DoriraduCoreTest, SilentClientIsDroppedOnThe600thTickWithLogAndBroadcast)
   const ConnectionId alice = LogIn("alice", "PC1");
   const ConnectionId bob = LogIn("bob", "PC2");
   host.AdvanceBy(std::chrono::milliseconds(100));  // both logins behind, ticks on whole seconds
-  Bytes(bob, StillHere());                          // bob keeps 600 s from here
+  Bytes(bob, StillHere());                         // bob keeps 600 s from here
   host.AdvanceSeconds(10);
   const std::size_t listsBefore = Received(bob, "userlist").size();
 
@@ -54,8 +54,9 @@ TEST_F(DoriraduCoreTest, ConnectionThatNeverSendsIsDroppedAfter600SecondsWithEmp
   host.AdvanceSeconds(1);
   EXPECT_FALSE(InTable(silent));
   EXPECT_TRUE(host.conn(silent).closedByCore);
-  EXPECT_TRUE(Logged("Awaiting verification has been removed from the list because he/she is "
-                     "not responding"));
+  EXPECT_TRUE(
+      Logged("Awaiting verification has been removed from the list because he/she is "
+             "not responding"));
   host.RunPending();
   EXPECT_EQ(Received(watcher, "userlist").size(), listsBefore + 1);
 }

@@ -19,25 +19,41 @@ TEST_F(ManagerTest, DirectoryDumpOfAKnownDirectory) {
   const auto accepted = Received(id, "accepted");
   ASSERT_EQ(accepted.size(), 1u);
   EXPECT_EQ(accepted[0].field(1),
-            "alice\xB5" "bob\xB5" "carol\xB5\x9D"
-            "Alice\xB5" "Bobby\xB5" "Carol\xB5\x9D"
-            "Yes\xB5" "No\xB5" "No\xB5\x9D"
-            "Bobby\xDF" "Awaiting verification\xDF\x9D"
-            "PC1\x8C" "PC2\x8C\x9D"
-            "False\x8C" "5124\x8C\x8C\x8C" "0\x8C\x8C" "True\x8C\x9D");
+            "alice\xB5"
+            "bob\xB5"
+            "carol\xB5\x9D"
+            "Alice\xB5"
+            "Bobby\xB5"
+            "Carol\xB5\x9D"
+            "Yes\xB5"
+            "No\xB5"
+            "No\xB5\x9D"
+            "Bobby\xDF"
+            "Awaiting verification\xDF\x9D"
+            "PC1\x8C"
+            "PC2\x8C\x9D"
+            "False\x8C"
+            "5124\x8C\x8C\x8C"
+            "0\x8C\x8C"
+            "True\x8C\x9D");
   EXPECT_EQ(accepted[0].fields.size(), 4u);
 }
 
 TEST_F(ManagerTest, DirectoryDumpOfAnEmptyDirectory) {
-  WriteConfig("[#General]\r\nServerPort=5124\r\nBeep=False\r\nWorkstationLimiting=True\r\n"
-              "Password=secret");
+  WriteConfig(
+      "[#General]\r\nServerPort=5124\r\nBeep=False\r\nWorkstationLimiting=True\r\n"
+      "Password=secret");
   WriteMobiles("");
   StartManaged();
   const ConnectionId id = LogInManager();
   const auto accepted = Received(id, "accepted");
   ASSERT_EQ(accepted.size(), 1u);
-  EXPECT_EQ(accepted[0].field(1), "\x9D\x9D\x9D\x9D\x9D"
-                                  "True\x8C" "5124\x8C\x8C\x8C" "0\x8C\x8C" "False\x8C\x9D");
+  EXPECT_EQ(accepted[0].field(1),
+            "\x9D\x9D\x9D\x9D\x9D"
+            "True\x8C"
+            "5124\x8C\x8C\x8C"
+            "0\x8C\x8C"
+            "False\x8C\x9D");
 }
 
 TEST_F(ManagerTest, OptionsDumpIsTheSavedFileWithoutThePassword) {
@@ -60,7 +76,8 @@ TEST(WithoutManagerPassword, RemovesOnlyTheGeneralPasswordValue) {
   const struct {
     std::string in, out;
   } cases[] = {
-      {"[#General]\r\nPassword=abc\r\n[u]\r\nPassword=kept", "[#General]\r\nPassword=\r\n[u]\r\nPassword=kept"},
+      {"[#General]\r\nPassword=abc\r\n[u]\r\nPassword=kept",
+       "[#General]\r\nPassword=\r\n[u]\r\nPassword=kept"},
       {"[#GENERAL]\r\n  password = a=b", "[#GENERAL]\r\n  password ="},
       {"[x]\r\nA=1\r\n[#general]\nPassword=z\n", "[x]\r\nA=1\r\n[#general]\nPassword=\n"},
       {"", ""},

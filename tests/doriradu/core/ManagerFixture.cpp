@@ -23,9 +23,8 @@ void FakePasswordChecker::Check(std::string candidate, std::string stored,
 }
 
 void FakePasswordChecker::Hash(std::string password, std::function<void(std::string)> done) {
-  host_.Schedule(milliseconds(0), [password, done] {
-    done(HashPassword(password, kMinHashIterations));
-  });
+  host_.Schedule(milliseconds(0),
+                 [password, done] { done(HashPassword(password, kMinHashIterations)); });
 }
 
 std::string_view ManagerTest::kPhrase() { return build::kLoginPhrase; }
@@ -39,8 +38,8 @@ ConnectionId ManagerTest::ConnectManager(std::string address) {
   return management().OnConnected(address, address);
 }
 
-void ManagerTest::SendPassword(ConnectionId id, std::string_view password,
-                               std::string_view phrase, std::string_view name) {
+void ManagerTest::SendPassword(ConnectionId id, std::string_view password, std::string_view phrase,
+                               std::string_view name) {
   ManagerSends(id, wire::BuildPassword(password, phrase, name));
 }
 

@@ -17,14 +17,13 @@ namespace tovalo::doriradu::testing {
 class FakePasswordChecker : public PasswordChecker {
  public:
   explicit FakePasswordChecker(FakeHost& host) : host_(host) {}
-  void Check(std::string candidate, std::string stored,
-             std::function<void(bool)> done) override;
+  void Check(std::string candidate, std::string stored, std::function<void(bool)> done) override;
   void Hash(std::string password, std::function<void(std::string)> done) override;
   std::chrono::milliseconds SteadyNow() override {
     return std::chrono::milliseconds(host_.nowMs());
   }
   int checks = 0;
-  int running = 0;     // checks started and not answered yet
+  int running = 0;      // checks started and not answered yet
   int mostRunning = 0;  // the most that ever ran at once
   std::chrono::milliseconds checkTime{0};
 
@@ -40,11 +39,9 @@ class ManagerTest : public DoriraduCoreTest {
   void StartManaged();
   Management management() { return core->management(); }
   ConnectionId ConnectManager(std::string address = "10.0.0.50");
-  void ManagerSends(ConnectionId id, std::string_view bytes) {
-    management().OnBytes(id, bytes);
-  }
-  void SendPassword(ConnectionId id, std::string_view password,
-                    std::string_view phrase = kPhrase(), std::string_view name = "ADMINPC");
+  void ManagerSends(ConnectionId id, std::string_view bytes) { management().OnBytes(id, bytes); }
+  void SendPassword(ConnectionId id, std::string_view password, std::string_view phrase = kPhrase(),
+                    std::string_view name = "ADMINPC");
   // Connects and logs in with the right password, up to "done".
   ConnectionId LogInManager();
   // An upload of exactly these lines (each built with wire::BuildLine).

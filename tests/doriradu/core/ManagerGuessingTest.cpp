@@ -108,8 +108,9 @@ TEST_F(ManagerGuessingTest, AGuesserWaitingOutItsDelayGivesWayToTheAdministrator
   host.AdvanceBy(milliseconds(500));
   const std::int64_t waited = TimeToAccept("127.0.0.2");
   EXPECT_TRUE(host.conn(guesser).closedByCore);
-  EXPECT_TRUE(Logged("The remote manager connection from 127.0.0.1 had not logged in and gives "
-                     "way to one from 127.0.0.2"));
+  EXPECT_TRUE(
+      Logged("The remote manager connection from 127.0.0.1 had not logged in and gives "
+             "way to one from 127.0.0.2"));
   EXPECT_GE(waited, 0);
   EXPECT_LE(waited, kCheckTime.count() + kLoginPauses.count());
   EXPECT_EQ(checker.checks, 11) << "the dropped guess was never checked";
@@ -152,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         GiveWayCase{"WaitingOutItsDelayToAnAddressWithoutOne", "127.0.0.1", true, "10.0.0.67",
                     true},
         GiveWayCase{"WaitingOutItsDelayToAnotherGuess", "127.0.0.1", true, "127.0.0.1", false},
-        GiveWayCase{"BeingCheckedToAnAddressWithoutADelay", "10.0.0.66", true, "10.0.0.67",
-                    false}),
+        GiveWayCase{"BeingCheckedToAnAddressWithoutADelay", "10.0.0.66", true, "10.0.0.67", false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ManagerGuessingTest, AFloodOfNewConnectionsDoesNotDropAPasswordBeingChecked) {
@@ -175,7 +175,7 @@ TEST_F(ManagerGuessingTest, OnePasswordWaitsPerConnectionAndAnotherIsAnsweredWro
   checker.checkTime = milliseconds(0);
   WrongAnsweredThenLeave("10.0.0.50", 5);
   const ConnectionId id = ConnectManager("10.0.0.50");
-  SendPassword(id, "guess");  // the sixth: waits 1 s
+  SendPassword(id, "guess");   // the sixth: waits 1 s
   SendPassword(id, "secret");  // meanwhile: wrong at once, not checked, not counted
   host.RunPending();
   EXPECT_EQ(Received(id, "incorrectpassword").size(), 1u);
@@ -208,8 +208,9 @@ TEST_F(ManagerGuessingTest, ALoginTimeOutKeepsWaitingWhileThePasswordWaitsOutIts
   host.AdvanceBy(milliseconds(40000));
   EXPECT_FALSE(host.conn(id).closedByCore) << "past 30 s, its password still waits";
   EXPECT_TRUE(Received(id, "accepted").empty());
-  EXPECT_TRUE(Logged("Remote manager password from ADMINPC is checked in 30 s, after 11 wrong "
-                     "passwords in a row from 10.0.0.50"));
+  EXPECT_TRUE(
+      Logged("Remote manager password from ADMINPC is checked in 30 s, after 11 wrong "
+             "passwords in a row from 10.0.0.50"));
   host.AdvanceBy(milliseconds(11000));
   EXPECT_EQ(Received(id, "accepted").size(), 1u);
   EXPECT_FALSE(host.conn(id).closedByCore);

@@ -55,9 +55,9 @@ TEST_F(ManagerTest, WrongPasswordOrPhraseIsRefusedAndTheConnectionStaysOpen) {
     host.AdvanceBy(milliseconds(500));
     const auto answers = Received(id, "incorrectpassword");
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].fields, (std::vector<std::string>{
-                                     "incorrectpassword", "Incorrect Password",
-                                     "The password that you supplied was incorrect.", ""}));
+    EXPECT_EQ(answers[0].fields,
+              (std::vector<std::string>{"incorrectpassword", "Incorrect Password",
+                                        "The password that you supplied was incorrect.", ""}));
     EXPECT_TRUE(Received(id, "accepted").empty());
     EXPECT_TRUE(host.conn(id).open);
     EXPECT_FALSE(management().iconShown());
@@ -171,9 +171,9 @@ TEST_F(ManagerTest, ConnectionNotLoggedInGivesWayAndIsClosedAfterThirtySeconds) 
   EXPECT_TRUE(host.conn(next).open);
   host.AdvanceBy(milliseconds(1));
   EXPECT_TRUE(host.conn(next).closedByCore);
-  EXPECT_TRUE(Logged(
-      "The remote manager connection from 10.0.0.67 did not log in within 30 seconds and is "
-      "closed"));
+  EXPECT_TRUE(
+      Logged("The remote manager connection from 10.0.0.67 did not log in within 30 seconds and is "
+             "closed"));
   const ConnectionId admin = LogInManager();
   host.AdvanceSeconds(60);
   EXPECT_TRUE(host.conn(admin).open) << "an accepted Manager has no time limit";
@@ -255,9 +255,9 @@ TEST_F(ManagerTest, ShortRecordSetsOffTheFloodThenTheConnectionIsClosedAndLogged
   EXPECT_NE(sent.find(AttackLine(kAttackLineCount - 1)), std::string::npos);
   EXPECT_TRUE(host.conn(id).closedByCore);
   EXPECT_FALSE(management().iconShown());
-  EXPECT_TRUE(Logged(
-      "There has been a hacker attack on the Tovalo2 Doriradu from the address 10.0.0.50, "
-      "10.0.0.50"));
+  EXPECT_TRUE(
+      Logged("There has been a hacker attack on the Tovalo2 Doriradu from the address 10.0.0.50, "
+             "10.0.0.50"));
   EXPECT_TRUE(Received(id, "optionsdump").empty());
   const ConnectionId next = LogInManager();  // the port still serves
   EXPECT_EQ(Received(next, "done").size(), 1u);

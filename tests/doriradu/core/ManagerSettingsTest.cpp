@@ -41,7 +41,9 @@ class ManagerUploadTest : public ManagerTest {
 const LineCase kLineCases[] = {
     {"adduser",
      {BuildLine("adduser", "dave", "Dave", "No")},
-     {{"dave/Alias", "Dave"}, {"dave/AllowSMS", "No"}, {"dave/Settings", std::string(text::kDefaultSettings)}},
+     {{"dave/Alias", "Dave"},
+      {"dave/AllowSMS", "No"},
+      {"dave/Settings", std::string(text::kDefaultSettings)}},
      {"(ADMINPC) User dave alias Dave added"}},
     {"edituser",
      {BuildLine("edituser", "bob", "Robert", "Yes")},
@@ -55,7 +57,10 @@ const LineCase kLineCases[] = {
      {BuildLine("addmobile", "Truck", "0789"), BuildLine("editmobile", "Van", "0999")},
      {{"mobile:Truck/Number", "0789"}, {"mobile:Van/Number", "0999"}},
      {}},
-    {"removemobile", {BuildLine("removemobile", "boss PHONE")}, {{"mobile:Boss phone/Number", ""}}, {}},
+    {"removemobile",
+     {BuildLine("removemobile", "boss PHONE")},
+     {{"mobile:Boss phone/Number", ""}},
+     {}},
     {"addworkstation_without_duplicate_check",
      {BuildLine("addworkstation", "PC1"), BuildLine("addworkstation", "PC3")},
      {{"#General/Workstations", "PC1,PC2,PC1,PC3,"}},
@@ -88,8 +93,7 @@ const LineCase kLineCases[] = {
      {}},
 };
 
-class SettingLineTest : public ManagerUploadTest,
-                        public ::testing::WithParamInterface<LineCase> {};
+class SettingLineTest : public ManagerUploadTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(SettingLineTest, StoresItsValuesAndLogs) {
   const LineCase& c = GetParam();
@@ -114,8 +118,8 @@ TEST_F(ManagerUploadTest, SwitchesTakeEffectForTheNextLogin) {
 
 TEST_F(ManagerUploadTest, BodyIsCutByPositionWhateverTheLetterCaseOfTheCommandWord) {
   for (const char* word : {"HERECOMESETTINGS", "hereComeSettings"}) {
-    std::string record = wire::BuildUploadRecord(BuildLine("addworkstation", word) +
-                                                 wire::kLineSeparator);
+    std::string record =
+        wire::BuildUploadRecord(BuildLine("addworkstation", word) + wire::kLineSeparator);
     record.replace(0, 16, word);
     ManagerSends(manager, record);
   }
@@ -150,11 +154,19 @@ TEST_F(ManagerUploadTest, BadLinesAreRefusedAndLoggedWhileTheOthersTakeEffect) {
   EXPECT_EQ(Value("#General", "ServerPort"), "5124");
   EXPECT_EQ(Value("#General", "Beep"), "True");
   EXPECT_EQ(Value("#General", "WorkstationLimiting"), "False");
-  EXPECT_TRUE(Logged("(ADMINPC) Setting line \"addworkstation\" skipped: it has fewer than four fields"));
-  EXPECT_TRUE(Logged("(ADMINPC) Setting line \"adduser\" refused, the login \"#GENERAL\": The name \"#General\" is reserved"));
-  EXPECT_TRUE(Logged("(ADMINPC) Setting line \"adduser\" refused, the login \"0\": The name may not be 0"));
-  EXPECT_TRUE(Logged("(ADMINPC) Setting line \"serverport\" refused, the port \"70000\" is not a whole number from 1 to 32767"));
-  EXPECT_TRUE(Logged("(ADMINPC) Setting line \"GlobalBeep\" refused, the value \"yes\" is neither True nor False"));
+  EXPECT_TRUE(
+      Logged("(ADMINPC) Setting line \"addworkstation\" skipped: it has fewer than four fields"));
+  EXPECT_TRUE(
+      Logged("(ADMINPC) Setting line \"adduser\" refused, the login \"#GENERAL\": The name "
+             "\"#General\" is reserved"));
+  EXPECT_TRUE(
+      Logged("(ADMINPC) Setting line \"adduser\" refused, the login \"0\": The name may not be 0"));
+  EXPECT_TRUE(
+      Logged("(ADMINPC) Setting line \"serverport\" refused, the port \"70000\" is not a whole "
+             "number from 1 to 32767"));
+  EXPECT_TRUE(
+      Logged("(ADMINPC) Setting line \"GlobalBeep\" refused, the value \"yes\" is neither True nor "
+             "False"));
   int refusals = 0;
   for (const std::string& e : Events())
     if (e.find("refused") != std::string::npos) ++refusals;
@@ -213,7 +225,8 @@ class PortChangeTest : public ManagerTest {
   // The ports dialog's way in.
   void Operator(std::string_view command, std::string_view value) {
     management().clearPortInUse();
-    const std::string raw = wire::BuildUploadRecord(BuildLine(command, value) + wire::kLineSeparator);
+    const std::string raw =
+        wire::BuildUploadRecord(BuildLine(command, value) + wire::kLineSeparator);
     wire::RecordReader reader;
     for (const wire::Record& record : reader.Feed(raw)) management().HandleRecord(record, true);
     host.RunPending();

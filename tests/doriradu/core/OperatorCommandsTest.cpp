@@ -43,7 +43,10 @@ TEST_F(OperatorCommandsTest, DisconnectRemovesEveryRowLogsEachAndBroadcastsAfter
   EXPECT_EQ(Count("Rejecting Awaiting verification"), 1u);
   const auto lists = Received(watcher, "userlist");
   ASSERT_EQ(lists.size(), before + 3) << "one broadcast after each row";
-  EXPECT_EQ(lists[before].field(1), "Awaiting verification\xDF" "Bobby\xDF" "Awaiting verification\xDF");
+  EXPECT_EQ(lists[before].field(1),
+            "Awaiting verification\xDF"
+            "Bobby\xDF"
+            "Awaiting verification\xDF");
   EXPECT_EQ(lists[before + 2].field(1), "Awaiting verification\xDF");
 }
 
@@ -105,12 +108,12 @@ TEST_P(OperatorSendTest, EachSelectedRowGetsOneRecordHundredMillisecondsApartUnl
   EXPECT_EQ(logged.size(), loggedBefore) << "nothing logged";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, OperatorSendTest,
-    ::testing::Values(SendCase{"Popup", &SendPopupToConnections, "popupmessage", nullptr, false},
-                      SendCase{"Message", &SendMessageToConnections, "message",
-                               "Tovalo2 Doriradu", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, OperatorSendTest,
+                         ::testing::Values(SendCase{"Popup", &SendPopupToConnections,
+                                                    "popupmessage", nullptr, false},
+                                           SendCase{"Message", &SendMessageToConnections, "message",
+                                                    "Tovalo2 Doriradu", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovalo::doriradu::testing

@@ -58,7 +58,8 @@ TEST_F(QueueStoreTest, QueuedMessagesSurviveAnOrderlyStopAndStart) {
 TEST_F(QueueStoreTest, QueuedMessagesSurviveAKillAfterASecond) {
   StartWithAliceAndBob();
   QueueSome();
-  const auto before = std::filesystem::exists(QueuePath()) ? std::filesystem::file_size(QueuePath()) : 0;
+  const auto before =
+      std::filesystem::exists(QueuePath()) ? std::filesystem::file_size(QueuePath()) : 0;
   host.AdvanceSeconds(1);
   EXPECT_GT(std::filesystem::file_size(QueuePath()), before);
   const std::size_t lines = Events().size();
@@ -91,18 +92,18 @@ TEST_P(UnreadableQueueFile, IsRenamedAsideAndTheServerStartsEmpty) {
   EXPECT_TRUE(mobiles().empty());
   const std::string aside = QueuePath() + std::string(kUnreadableSuffix);
   EXPECT_TRUE(std::filesystem::exists(aside));
-  EXPECT_TRUE(Logged(QueuePath() + " could not be read (" +
-                     std::string(GetParam().name[0] == 'G' ? "not a file of queued messages"
-                                                            : "bad text 1") +
-                     "); it was renamed to " + aside + " and no queued messages were restored"));
+  EXPECT_TRUE(Logged(
+      QueuePath() + " could not be read (" +
+      std::string(GetParam().name[0] == 'G' ? "not a file of queued messages" : "bad text 1") +
+      "); it was renamed to " + aside + " and no queued messages were restored"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QueueStore, UnreadableQueueFile,
-    ::testing::Values(BadFile{"Garbage", "\x01\x02 not queued messages"},
-                      BadFile{"TextLongerThanTheFile",
-                              "Tovalo2 queued messages 1\ntexts 1\n999\nshort\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(QueueStore, UnreadableQueueFile,
+                         ::testing::Values(BadFile{"Garbage", "\x01\x02 not queued messages"},
+                                           BadFile{
+                                               "TextLongerThanTheFile",
+                                               "Tovalo2 queued messages 1\ntexts 1\n999\nshort\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Encoding and decoding give back the same lists, orders of requeued messages included.
 TEST(QueueFileTest, RoundTripKeepsOrdersAndSharing) {

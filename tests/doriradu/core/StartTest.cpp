@@ -20,8 +20,11 @@ TEST_F(DoriraduCoreTest, InitialUsersAreAddedWhenConfigHasNoUserYet) {
   EXPECT_EQ(ReadUnscrambled(dir.File("config.tvl")),
             "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
             "WorkstationLimiting=False\r\n"
-            "[ann]\r\n" + kDefaultSettingsLine + "\r\nAlias=ann\r\nAllowSMS=no\r\n"
-            "[ben]\r\n" + kDefaultSettingsLine + "\r\nAlias=Benny\r\nAllowSMS=no");
+            "[ann]\r\n" +
+                kDefaultSettingsLine +
+                "\r\nAlias=ann\r\nAllowSMS=no\r\n"
+                "[ben]\r\n" +
+                kDefaultSettingsLine + "\r\nAlias=Benny\r\nAllowSMS=no");
   EXPECT_TRUE(Logged("(Doriradu) User ann alias ann added"));
   EXPECT_TRUE(Logged("(Doriradu) User ben alias Benny added"));
   const ConnectionId id = LogIn("BEN", "PC1");
@@ -31,8 +34,9 @@ TEST_F(DoriraduCoreTest, InitialUsersAreAddedWhenConfigHasNoUserYet) {
 // The first start says once which defaults it took and writes them, so the file shows what
 // the Doriradu does; a value the operator wrote wrong stays, and goes on being noted.
 TEST_F(DoriraduCoreTest, FirstStartWritesTheGeneralDefaultsItUsed) {
-  WriteConfig("[#General]\r\nPassword=secret\r\nBeep=maybe\r\nServerManagerPort=\r\n"
-              "[alice]\r\nAlias=Alice");
+  WriteConfig(
+      "[#General]\r\nPassword=secret\r\nBeep=maybe\r\nServerManagerPort=\r\n"
+      "[alice]\r\nAlias=Alice");
   StartCore();
   const char* const kNotes[] = {
       "No valid \"ServerPort\" in #General of config.tvl: using 5124",
@@ -57,16 +61,22 @@ TEST_F(DoriraduCoreTest, FirstStartWritesTheGeneralDefaultsItUsed) {
 
 TEST_F(DoriraduCoreTest, InitialUserThatCannotBeAUserIsLoggedAndSkipped) {
   WriteConfig("");
-  StartCore({{"#general", ""}, {"ann", "Ann"}, {"a[b", ""}, {"ANN", "Other"},
-             {"cy", "ann"}, {"Ann", ""}, {"dee", "Dee"}});
+  StartCore({{"#general", ""},
+             {"ann", "Ann"},
+             {"a[b", ""},
+             {"ANN", "Other"},
+             {"cy", "ann"},
+             {"Ann", ""},
+             {"dee", "Dee"}});
   const std::string config = ReadUnscrambled(dir.File("config.tvl"));
   EXPECT_NE(config.find("[ann]"), std::string::npos);
   EXPECT_NE(config.find("[dee]"), std::string::npos);
   EXPECT_EQ(config.find("[#general]"), std::string::npos);
   EXPECT_EQ(config.find("[cy]"), std::string::npos);
   EXPECT_EQ(config.find("a[b"), std::string::npos);
-  EXPECT_TRUE(Logged("Initial user #general was not added: '#General' is a Tovalo2 reserved name "
-                     "and may not be defined as a user"));
+  EXPECT_TRUE(
+      Logged("Initial user #general was not added: '#General' is a Tovalo2 reserved name "
+             "and may not be defined as a user"));
   EXPECT_TRUE(Logged("Initial user ANN was not added: You cannot use the same Login name twice."));
   EXPECT_TRUE(Logged("Initial user cy was not added: You cannot use the same Alias twice."));
   EXPECT_TRUE(Logged("Initial user Ann was not added: You cannot use the same Login name twice."));
@@ -80,8 +90,9 @@ TEST_F(DoriraduCoreTest, InitialUsersAreIgnoredWhenConfigAlreadyHasUsers) {
 }
 
 TEST_F(DoriraduCoreTest, LogIsRestartedBeforeTheInitialUsersLines) {
-  WriteConfig("[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
-              "WorkstationLimiting=False");
+  WriteConfig(
+      "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
+      "WorkstationLimiting=False");
   StartCore({{"ann", ""}});
   EXPECT_EQ(ReadFile(dir.File("Doriradu.log")),
             "Doriradu executed at 2024/03/05 10:00:00\r\n\r\n"

@@ -16,8 +16,8 @@ const char* const kLimitingConfig =
 
 struct RefusalCase {
   const char* name;
-  const char* config;           // nullptr: the standard one
-  const char* earlierLogin;     // logged in first (or nullptr)
+  const char* config;        // nullptr: the standard one
+  const char* earlierLogin;  // logged in first (or nullptr)
   const char* earlierStation;
   const char* login;
   const char* workstation;
@@ -65,15 +65,30 @@ TEST_P(Refusal, SendsRejectedLogsClosesAndDoesNotBroadcast) {
 INSTANTIATE_TEST_SUITE_P(
     DoriraduValidation, Refusal,
     ::testing::Values(
-        RefusalCase{"NotRegistered", nullptr, nullptr, nullptr, "mallory", "PC1",
+        RefusalCase{"NotRegistered",
+                    nullptr,
+                    nullptr,
+                    nullptr,
+                    "mallory",
+                    "PC1",
                     "mallory is not have a registered user name. Please contact your system "
                     "administrator.",
                     {"Rejected mallory's connection request"}},
-        RefusalCase{"SecondWorkstation", nullptr, "alice", "PC1", "ALICE", "PC2",
+        RefusalCase{"SecondWorkstation",
+                    nullptr,
+                    "alice",
+                    "PC1",
+                    "ALICE",
+                    "PC2",
                     "Your user name is already logged in on PC1. You cannot run Tovalo2 using "
                     "the same user name from different workstations. Press OK to exit Tovalo2.",
                     {"ALICE was already logged on at PC1"}},
-        RefusalCase{"WorkstationNotAllowed", kLimitingConfig, nullptr, nullptr, "bob", "PC3",
+        RefusalCase{"WorkstationNotAllowed",
+                    kLimitingConfig,
+                    nullptr,
+                    nullptr,
+                    "bob",
+                    "PC3",
                     "This is not a valid workstation to run Tovalo2 from. Please contact your "
                     "system administrator.",
                     {"Rejected bob from the workstation PC3"}}),
@@ -94,13 +109,16 @@ TEST_F(DoriraduCoreTest, AcceptanceSendsSavedValuesBeepAliasThenTheUserList) {
   host.RunPending();
   const auto lists = Received(id, "userlist");
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0].field(1), "Awaiting verification\xDF"
-                               "Alice\xDF");
-  EXPECT_EQ(lists[0].field(2), "Alice\xDF"
-                               "Bobby\xDF"
-                               "Carol\xDF");
-  EXPECT_EQ(lists[0].field(3), "Boss phone\xDF"
-                               "Van\xDF");
+  EXPECT_EQ(lists[0].field(1),
+            "Awaiting verification\xDF"
+            "Alice\xDF");
+  EXPECT_EQ(lists[0].field(2),
+            "Alice\xDF"
+            "Bobby\xDF"
+            "Carol\xDF");
+  EXPECT_EQ(lists[0].field(3),
+            "Boss phone\xDF"
+            "Van\xDF");
   EXPECT_TRUE(Received(waiting, "userlist").empty()) << "the broadcast comes later";
 
   const ConnectionRow* row = core->connections().Find(id);
@@ -122,8 +140,9 @@ TEST_F(DoriraduCoreTest, UserWithoutSavedValuesGetsTwoSeparatorsAndTheBeepSwitch
   const ConnectionId id = LogIn("carol", "PC7");
   const auto accepted = Received(id, "accepted");
   ASSERT_EQ(accepted.size(), 1u);
-  EXPECT_EQ(accepted[0].field(1), "\xA4\xA4"
-                                  "False");
+  EXPECT_EQ(accepted[0].field(1),
+            "\xA4\xA4"
+            "False");
 }
 
 TEST_F(DoriraduCoreTest, UserWithoutAliasLogsInUnderTheEmptyName) {
@@ -133,8 +152,9 @@ TEST_F(DoriraduCoreTest, UserWithoutAliasLogsInUnderTheEmptyName) {
   ASSERT_EQ(Received(id, "accepted").size(), 1u);
   EXPECT_EQ(Received(id, "accepted")[0].field(2), "");
   EXPECT_EQ(Received(id, "userlist")[0].field(1), "\xDF");
-  EXPECT_EQ(Received(id, "userlist")[0].field(2), "\xDF"
-                                                  "Erin\xDF");
+  EXPECT_EQ(Received(id, "userlist")[0].field(2),
+            "\xDF"
+            "Erin\xDF");
   EXPECT_TRUE(Logged("Accepted dave under the alias "));
 }
 
@@ -173,8 +193,9 @@ TEST_F(DoriraduCoreTest, ReconnectFromTheSameWorkstationReplacesTheStaleRow) {
   EXPECT_EQ(Received(watcher, "userlist").size(), listsBefore);
   host.AdvanceSeconds(1);
   EXPECT_EQ(Received(watcher, "userlist").size(), listsBefore + 1) << "the login's broadcast";
-  EXPECT_EQ(Received(watcher, "userlist").back().field(1), "Awaiting verification\xDF"
-                                                           "Alice\xDF");
+  EXPECT_EQ(Received(watcher, "userlist").back().field(1),
+            "Awaiting verification\xDF"
+            "Alice\xDF");
 }
 
 TEST_F(DoriraduCoreTest, AliasIsRecognisedAsConnectedWhateverTheLoginsCase) {

@@ -32,8 +32,7 @@ class DoriraduServerTest : public ::testing::Test {
 
   // A client that is connected and has been asked to identify itself.
   void Open(RawClient& client) {
-    ASSERT_TRUE(client.Connect(folder_.clientPort()))
-        << server_.lines().join("\n").toStdString();
+    ASSERT_TRUE(client.Connect(folder_.clientPort())) << server_.lines().join("\n").toStdString();
     const auto identify = client.NextRecord();
     ASSERT_TRUE(identify.has_value());
     EXPECT_EQ(identify->fields, (std::vector<std::string>{"identify", "", "", ""}));
@@ -118,8 +117,8 @@ TEST_F(DoriraduServerTest, PeerChosenBytesStayOneLineUtf8OnOutputAndBytesInTheFi
   client.Send(Iam(login, "WS-1"));
   ASSERT_TRUE(client.WaitForClose());
 
-  const QString shown = QString("Validating Jos") + QChar(0x00E9) +
-                        "\\x0D\\x0Aforged's connection request";
+  const QString shown =
+      QString("Validating Jos") + QChar(0x00E9) + "\\x0D\\x0Aforged's connection request";
   ASSERT_TRUE(server_.WaitForLine(" - " + shown)) << server_.lines().join("\n").toStdString();
   EXPECT_FALSE(server_.FindLine(" - forged").has_value());
 
@@ -144,8 +143,7 @@ struct Rejection {
   QString logText;
 };
 
-class RejectionTest : public DoriraduServerTest,
-                      public ::testing::WithParamInterface<Rejection> {};
+class RejectionTest : public DoriraduServerTest, public ::testing::WithParamInterface<Rejection> {};
 
 TEST_P(RejectionTest, IsAnsweredWithItsReasonAndTheConnectionClosed) {
   const Rejection& c = GetParam();
@@ -212,8 +210,8 @@ TEST_P(MalformedRecordTest, GetsTheTauntLinesThenTheConnectionClosed) {
 INSTANTIATE_TEST_SUITE_P(
     Doriradu, MalformedRecordTest,
     ::testing::Values(Malformed{"EmptyRecord", std::string(1, wire::kRecordTerminator)},
-                      Malformed{"TwoFields", std::string("iam") + wire::kFieldSeparator +
-                                                 "demo1" + wire::kRecordTerminator}),
+                      Malformed{"TwoFields", std::string("iam") + wire::kFieldSeparator + "demo1" +
+                                                 wire::kRecordTerminator}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -50,8 +50,8 @@ Finished RunToEnd(const QStringList& arguments) {
   QProcess process;
   process.start(QStringLiteral(TOVALO2_DORIRADU_BINARY), arguments);
   process.waitForFinished(DoriraduProcess::kWaitMs);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() +
-                                                process.readAllStandardError())};
+  return {process.exitCode(),
+          QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
 }
 
 TEST(DoriraduProgram, SecondStartOnTheSameFolderEndsAndLeavesTheFirstRunning) {
@@ -197,10 +197,9 @@ TEST(DoriraduProgram, RunsOnWhenOutOfFileDescriptors) {
     ASSERT_TRUE(server.WaitForLine("stops accepting connections"));
   }
   EXPECT_EQ(TryLogin(folder.clientPort(), "demo1"), "accepted");
-  const auto shortage = std::count_if(server.lines().begin(), server.lines().end(),
-                                      [](const QString& line) {
-                                        return line.contains("stops accepting connections");
-                                      });
+  const auto shortage = std::count_if(
+      server.lines().begin(), server.lines().end(),
+      [](const QString& line) { return line.contains("stops accepting connections"); });
   EXPECT_EQ(shortage, 1);
   EXPECT_TRUE(server.running());
 }
@@ -225,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
     Doriradu, CommandLineTest,
     ::testing::Values(
         CommandLineCase{"Help", {"--help"}, 0, "--init-users"},
-        CommandLineCase{"Version", {"--version"}, 0,
+        CommandLineCase{"Version",
+                        {"--version"},
+                        0,
                         QString::fromUtf8(build::kVersion.data(), build::kVersion.size())},
         CommandLineCase{"UnknownOption", {"--frobnicate"}, 2, "frobnicate"},
         CommandLineCase{"InitUserWithoutLogin", {"--init-users", "=Alias"}, 2, "login"},

@@ -77,13 +77,13 @@ TEST_P(SetManagerPasswordTest, StoresAHashOrChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Doriradu, SetManagerPasswordTest,
-    ::testing::Values(
-        PasswordInputCase{"OneLine", "open sesame\nignored\n", 0, ""},
-        PasswordInputCase{"WithoutLineEnd", "open sesame", 0, ""},
-        PasswordInputCase{"EmptyLine", "\nsecond\n", 2, "no password"},
-        PasswordInputCase{"NothingAtAll", "", 2, "no password"},
-        // U+4E2D in UTF-8: no Windows-1252 byte holds it.
-        PasswordInputCase{"OutsideWindows1252", "pass\xE4\xB8\xAD\n", 2, "Windows-1252"}),
+    ::testing::Values(PasswordInputCase{"OneLine", "open sesame\nignored\n", 0, ""},
+                      PasswordInputCase{"WithoutLineEnd", "open sesame", 0, ""},
+                      PasswordInputCase{"EmptyLine", "\nsecond\n", 2, "no password"},
+                      PasswordInputCase{"NothingAtAll", "", 2, "no password"},
+                      // U+4E2D in UTF-8: no Windows-1252 byte holds it.
+                      PasswordInputCase{"OutsideWindows1252", "pass\xE4\xB8\xAD\n", 2,
+                                        "Windows-1252"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetManagerPasswordWhileRunning, IsRefusedAndLeavesConfigAlone) {
@@ -117,8 +117,8 @@ TEST(ManagerAddress, ThatIsNoIpAddressIsRefusedAtStart) {
   DataFolder folder;
   folder.WriteConfig({{"demo1", "Alice"}});
   QProcess process;
-  process.start(TOVALO2_DORIRADU_BINARY, {"--headless", "--data-dir", folder.path(),
-                                          "--manager-address", "not-an-address"});
+  process.start(TOVALO2_DORIRADU_BINARY,
+                {"--headless", "--data-dir", folder.path(), "--manager-address", "not-an-address"});
   ASSERT_TRUE(process.waitForFinished(DoriraduProcess::kWaitMs));
   EXPECT_EQ(process.exitCode(), 2);
   EXPECT_TRUE(process.readAllStandardError().contains("not-an-address"));

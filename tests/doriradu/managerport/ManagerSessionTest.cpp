@@ -116,9 +116,8 @@ TEST_F(ManagerSessionTest, LoginUploadAndDisconnectTakeEffectForClients) {
   ASSERT_TRUE(rejected.has_value());
   EXPECT_EQ(rejected->command(), "rejected");
   EXPECT_TRUE(server_.WaitForLine("Disconnecting Carol"));
-  EXPECT_EQ(folder_.ReadUsers(),
-            (std::vector<std::pair<std::string, std::string>>{{"demo1", "Alice"},
-                                                              {"demo3", "Carol"}}));
+  EXPECT_EQ(folder_.ReadUsers(), (std::vector<std::pair<std::string, std::string>>{
+                                     {"demo1", "Alice"}, {"demo3", "Carol"}}));
 }
 
 // A port held by another program: the server keeps listening where it was, config.tvl

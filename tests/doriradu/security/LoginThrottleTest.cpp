@@ -66,10 +66,10 @@ TEST(LoginThrottle, DelayCountsFromTheLastWrongAnswer) {
                   {kNow, milliseconds{0}, false},
                   {kNow, milliseconds{0}, false},
                   {kNow, milliseconds{0}, false},
-                  {milliseconds{400}, milliseconds{600}, false},     // 6: 1 s less 400 ms
-                  {milliseconds{2000}, milliseconds{0}, false},      // 7: waited its 2 s
-                  {milliseconds{60000}, milliseconds{0}, false},     // 8: long after
-                  {kSoon, milliseconds{7950}, false},                // 9: 8 s less 50 ms
+                  {milliseconds{400}, milliseconds{600}, false},  // 6: 1 s less 400 ms
+                  {milliseconds{2000}, milliseconds{0}, false},   // 7: waited its 2 s
+                  {milliseconds{60000}, milliseconds{0}, false},  // 8: long after
+                  {kSoon, milliseconds{7950}, false},             // 9: 8 s less 50 ms
               });
 }
 

@@ -95,8 +95,10 @@ std::string CaseName(const char* what) {
   std::string name;
   for (const char* c = what; *c; ++c) {
     const bool alnum = std::isalnum(static_cast<unsigned char>(*c));
-    if (alnum) name += *c;
-    else if (!name.empty() && name.back() != '_') name += '_';
+    if (alnum)
+      name += *c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
   }
   return name;
 }
@@ -201,9 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"field after the hash", kKnownHash + "$"},
         MalformedCase{"line end after the hash", kKnownHash + "\r\n"},
         MalformedCase{"blank before the marker", " " + kKnownHash}),
-    [](const ::testing::TestParamInfo<MalformedCase>& info) {
-      return CaseName(info.param.what);
-    });
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace tovalo::doriradu

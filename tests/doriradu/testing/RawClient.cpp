@@ -29,7 +29,8 @@ void RawClient::Send(std::string_view bytes) {
 bool RawClient::Flush(int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (socket_.bytesToWrite() > 0) {
-    if (deadline.hasExpired() || !socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+    if (deadline.hasExpired() ||
+        !socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
       return false;
   }
   return true;

@@ -40,8 +40,7 @@ TEST_F(CoreBindingsTest, QueuedListShowsWhatRoutingQueuesAndDeletesThroughTheCor
   ui::MobileQueueSource mobiles(core->mobileQueue());
   ui::MainWindow window(*core, queued, mobiles, "v");
   const ConnectionId alice = LogIn("alice", "PC1");
-  Bytes(alice, wire::BuildMessage("2024/01/02 09:00:00", "Hi",
-                                  {"carol", "Van"}));
+  Bytes(alice, wire::BuildMessage("2024/01/02 09:00:00", "Hi", {"carol", "Van"}));
   host.RunPending();
   QAbstractItemModel* list = window.queuedView()->model();
   ASSERT_EQ(list->rowCount(), 1);

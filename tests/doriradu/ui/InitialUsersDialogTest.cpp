@@ -60,7 +60,8 @@ TEST_P(InitialUsersRefusalTest, ShowsItsTextInRedAndAddsNobody) {
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(dialog.users().empty());
   // The name rule's own reason follows the last case's text.
-  EXPECT_TRUE(dialog.note()->text().toStdString().starts_with(c.text)) << dialog.note()->text().toStdString();
+  EXPECT_TRUE(dialog.note()->text().toStdString().starts_with(c.text))
+      << dialog.note()->text().toStdString();
   EXPECT_TRUE(dialog.note()->styleSheet().contains("red"));
   if (c.focusUser != 0) {
     QLineEdit* box = c.focusAlias ? dialog.aliasBox(c.focusUser) : dialog.loginBox(c.focusUser);
@@ -72,19 +73,35 @@ TEST_P(InitialUsersRefusalTest, ShowsItsTextInRedAndAddsNobody) {
 INSTANTIATE_TEST_SUITE_P(
     Edges, InitialUsersRefusalTest,
     ::testing::Values(
-        RefusalCase{"Reserved", {"#GENERAL", nullptr, "bob", nullptr},
-                    "'#General' is a Tovalo2 reserved name and may not be defined as a user", 0,
+        RefusalCase{"Reserved",
+                    {"#GENERAL", nullptr, "bob", nullptr},
+                    "'#General' is a Tovalo2 reserved name and may not be defined as a user",
+                    0,
                     false},
-        RefusalCase{"SameLoginOtherCase", {"Anna", nullptr, "aNNA", "Other"},
-                    "You cannot use the same Login name twice.", 2, false},
-        RefusalCase{"Login2IsAlias1", {"A", "B", "B", nullptr},
-                    "User name 2 already exists as an alias for User 1.", 2, false},
-        RefusalCase{"SameAliasTwice", {"B", nullptr, "A", "b"},
-                    "You cannot use the same Alias twice.", 2, true},
-        RefusalCase{"NameCannotBeCarried", {"A", "Sales, North", "", nullptr},
-                    "The Alias of User 1 \"Sales, North\" cannot be used: ", 1, true},
-        RefusalCase{"OutsideTheCodePage", {"ann", nullptr, "b\u00f8b\u2713", nullptr},
-                    "Tovalo2 cannot carry \"\u2713\". Please type the text again without it.", 2,
+        RefusalCase{"SameLoginOtherCase",
+                    {"Anna", nullptr, "aNNA", "Other"},
+                    "You cannot use the same Login name twice.",
+                    2,
+                    false},
+        RefusalCase{"Login2IsAlias1",
+                    {"A", "B", "B", nullptr},
+                    "User name 2 already exists as an alias for User 1.",
+                    2,
+                    false},
+        RefusalCase{"SameAliasTwice",
+                    {"B", nullptr, "A", "b"},
+                    "You cannot use the same Alias twice.",
+                    2,
+                    true},
+        RefusalCase{"NameCannotBeCarried",
+                    {"A", "Sales, North", "", nullptr},
+                    "The Alias of User 1 \"Sales, North\" cannot be used: ",
+                    1,
+                    true},
+        RefusalCase{"OutsideTheCodePage",
+                    {"ann", nullptr, "b\u00f8b\u2713", nullptr},
+                    "Tovalo2 cannot carry \"\u2713\". Please type the text again without it.",
+                    2,
                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -109,11 +126,12 @@ TEST_P(InitialUsersAcceptTest, ClosesWithTheUsersToAdd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, InitialUsersAcceptTest,
-    ::testing::Values(
-        AcceptCase{"Alias2IsLogin1", {"A", "C", "B", "A"}, {{"A", "C"}, {"B", "A"}}},
-        AcceptCase{"OnlyUser2", {"", nullptr, "Clerk", nullptr}, {{"Clerk", "Clerk"}}},
-        AcceptCase{"EmptyAliasTakesLogin", {"anna", "", "bob", "Bobby"},
-                   {{"anna", "anna"}, {"bob", "Bobby"}}}),
+    ::testing::Values(AcceptCase{"Alias2IsLogin1", {"A", "C", "B", "A"}, {{"A", "C"}, {"B", "A"}}},
+                      AcceptCase{
+                          "OnlyUser2", {"", nullptr, "Clerk", nullptr}, {{"Clerk", "Clerk"}}},
+                      AcceptCase{"EmptyAliasTakesLogin",
+                                 {"anna", "", "bob", "Bobby"},
+                                 {{"anna", "anna"}, {"bob", "Bobby"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class InitialUsersDialogTest : public ::testing::Test {

@@ -63,8 +63,8 @@ TEST(InputBoxTest, OkAndEnterGiveTheTextAndTheBoxOpensWithItsTextSelected) {
   EXPECT_TRUE(selectedAtOpen);
   EXPECT_EQ(answer, "Lunch <b>now</b>");
 
-  EXPECT_EQ(Answer([](InputBox& box) { QTest::keyClick(box.textBox(), Qt::Key_Return); }),
-            "start") << "OK is the default button";
+  EXPECT_EQ(Answer([](InputBox& box) { QTest::keyClick(box.textBox(), Qt::Key_Return); }), "start")
+      << "OK is the default button";
 }
 
 TEST(InputBoxTest, HasTheDocumentedSizeAndButtons) {

@@ -208,14 +208,17 @@ TEST_F(MainWindowTest, TypedTextWindows1252CannotCarryIsRefusedWithAMessage) {
   Click("Send Message");
   host.AdvanceSeconds(1);
   ASSERT_EQ(Received(alice, "message").size(), 1u);
-  EXPECT_EQ(Received(alice, "message")[0].field(2), "Caf\xE9 \x80" "5");
+  EXPECT_EQ(Received(alice, "message")[0].field(2),
+            "Caf\xE9 \x80"
+            "5");
 }
 
 TEST_F(MainWindowTest, ColumnTitlesAndMenuTextsAreTheCoreModels) {
   for (std::size_t i = 0; i < ConnectionTable::kColumns.size(); ++i)
-    EXPECT_EQ(table()->model()->headerData(static_cast<int>(i), Qt::Horizontal).toString(),
-              QString::fromLatin1(ConnectionTable::kColumns[i].title.data(),
-                                  static_cast<qsizetype>(ConnectionTable::kColumns[i].title.size())));
+    EXPECT_EQ(
+        table()->model()->headerData(static_cast<int>(i), Qt::Horizontal).toString(),
+        QString::fromLatin1(ConnectionTable::kColumns[i].title.data(),
+                            static_cast<qsizetype>(ConnectionTable::kColumns[i].title.size())));
   QAbstractItemModel* queuedList = window->queuedView()->model();
   ASSERT_EQ(queuedList->columnCount(), 3);
   EXPECT_EQ(queuedList->headerData(0, Qt::Horizontal).toString(), "Time");
@@ -279,7 +282,8 @@ TEST_F(MainWindowTest, QueuesShowTheirEntryOnDoubleClickAndDeleteFromTheirMenu) 
 
   // A right press on empty space of an unselected list opens no menu.
   list->clearSelection();
-  QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(5, list->viewport()->height() - 5));
+  QTest::mousePress(list->viewport(), Qt::RightButton, {},
+                    QPoint(5, list->viewport()->height() - 5));
   EXPECT_FALSE(window->queuedMenu()->isVisible());
 }
 

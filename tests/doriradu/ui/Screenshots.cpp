@@ -65,10 +65,10 @@ void Populate(DoriraduCore& core, MemoryQueue& queued, MemoryQueue& mobiles) {
   queued.Add({{"2024/05/13 09:20:45", "Dave", "Reception"}, ""});
   mobiles.Add({{"Van", "Bobby"}, ""});
   EventLog& log = core.eventLog();
-  for (const char* line : {"Validating alice's connection request", "Accepted alice under the alias Alice",
-                           "Notifying users of Alice's connection",
-                           "Forwarding message from Alice to Carol",
-                           "Validating bob's connection request", "Accepted bob under the alias Bobby"})
+  for (const char* line :
+       {"Validating alice's connection request", "Accepted alice under the alias Alice",
+        "Notifying users of Alice's connection", "Forwarding message from Alice to Carol",
+        "Validating bob's connection request", "Accepted bob under the alias Bobby"})
     log.LogEvent(line);
 }
 

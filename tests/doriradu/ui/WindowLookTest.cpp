@@ -28,12 +28,16 @@ class EnvVar {
  public:
   EnvVar(const char* name, std::optional<const char*> value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) saved_ = qgetenv(name);
-    if (value) qputenv(name, *value);
-    else qunsetenv(name);
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
   }
   ~EnvVar() {
-    if (saved_) qputenv(name_, *saved_);
-    else qunsetenv(name_);
+    if (saved_)
+      qputenv(name_, *saved_);
+    else
+      qunsetenv(name_);
   }
 
  private:
@@ -60,15 +64,15 @@ TEST_P(DisplayAvailableTest, WindowsOnlyWithADisplayAndNotAskedToRunHeadless) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, DisplayAvailableTest,
-    ::testing::Values(
-        DisplayCase{"X11", false, std::nullopt, ":0", std::nullopt, true},
-        DisplayCase{"Wayland", false, std::nullopt, std::nullopt, "wayland-0", true},
-        DisplayCase{"NoDisplay", false, std::nullopt, std::nullopt, std::nullopt, false},
-        DisplayCase{"EmptyDisplay", false, std::nullopt, "", "", false},
-        DisplayCase{"HeadlessAsked", true, "xcb", ":0", std::nullopt, false},
-        DisplayCase{"Offscreen", false, "offscreen", ":0", std::nullopt, false},
-        DisplayCase{"Minimal", false, "minimal", ":0", std::nullopt, false},
-        DisplayCase{"NamedPlatform", false, "xcb", std::nullopt, std::nullopt, true}),
+    ::testing::Values(DisplayCase{"X11", false, std::nullopt, ":0", std::nullopt, true},
+                      DisplayCase{"Wayland", false, std::nullopt, std::nullopt, "wayland-0", true},
+                      DisplayCase{"NoDisplay", false, std::nullopt, std::nullopt, std::nullopt,
+                                  false},
+                      DisplayCase{"EmptyDisplay", false, std::nullopt, "", "", false},
+                      DisplayCase{"HeadlessAsked", true, "xcb", ":0", std::nullopt, false},
+                      DisplayCase{"Offscreen", false, "offscreen", ":0", std::nullopt, false},
+                      DisplayCase{"Minimal", false, "minimal", ":0", std::nullopt, false},
+                      DisplayCase{"NamedPlatform", false, "xcb", std::nullopt, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SprinkleBackgroundTest, PaleBlueMarksOnWhiteAndNewPlacesOnEachCall) {
@@ -114,8 +118,8 @@ class QuestionBoxTest : public ::testing::TestWithParam<QuestionCase> {};
 TEST_P(QuestionBoxTest, AsksWithItsTextAndNoAsTheDefault) {
   TestApplication();
   const QuestionCase& c = GetParam();
-  for (auto [button, expected] : {std::pair{QMessageBox::No, false},
-                                  std::pair{QMessageBox::Yes, true}}) {
+  for (auto [button, expected] :
+       {std::pair{QMessageBox::No, false}, std::pair{QMessageBox::Yes, true}}) {
     auto seen = std::make_shared<SeenBox>();
     QTimer::singleShot(0, [seen, button = button] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

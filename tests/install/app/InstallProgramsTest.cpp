@@ -115,15 +115,17 @@ TEST_F(SetupProgramTest, InstallsFilesShortcutsAndAutostartEntries) {
   EXPECT_TRUE(QFileInfo(app.filePath("tovalo2")).isExecutable());
 
   const QString applications = home.filePath("data/applications/");
-  for (const char* entry : {"tovalo2-doriradu.desktop", "tovalo2-manager.desktop",
-                            "tovalo2-client.desktop"})
+  for (const char* entry :
+       {"tovalo2-doriradu.desktop", "tovalo2-manager.desktop", "tovalo2-client.desktop"})
     EXPECT_TRUE(QFile::exists(applications + entry)) << entry;
   const QByteArray autostart = ReadFile(home.filePath("config/autostart/tovalo2-client.desktop"));
-  EXPECT_TRUE(autostart.contains(("\nExec=" + app.filePath("tovalo2") + " -hide -nosplash\n").toUtf8()))
+  EXPECT_TRUE(
+      autostart.contains(("\nExec=" + app.filePath("tovalo2") + " -hide -nosplash\n").toUtf8()))
       << autostart.toStdString();
   EXPECT_TRUE(QFile::exists(home.filePath("config/autostart/tovalo2-doriradu.desktop")));
   EXPECT_TRUE(result.out.contains("Copied tovalo2 to ")) << result.out.toStdString();
-  EXPECT_TRUE(result.out.contains("Autostart entry \"Tovalo2 Client\"")) << result.out.toStdString();
+  EXPECT_TRUE(result.out.contains("Autostart entry \"Tovalo2 Client\""))
+      << result.out.toStdString();
 }
 
 TEST_F(SetupProgramTest, ClientInstallWithoutTheClientCompanionsStopsBeforeCopying) {
@@ -196,10 +198,12 @@ TEST(RunInstall, TheStartedSetupProgramInstallsTheChoice) {
       RunInstall(engine, source.path(), {Choice::Manager, false, false}, DetachedStarter());
   const QString entry = home.filePath("data/applications/tovalo2-manager.desktop");
   for (int i = 0; i < 600 && error.isEmpty() && !QFile::exists(entry); ++i) QThread::msleep(50);
-  for (const auto& [name, old] : {std::pair{"XDG_DATA_HOME", oldData},
-                                  std::pair{"XDG_CONFIG_HOME", oldConfig}}) {
-    if (old.isEmpty()) qunsetenv(name);
-    else qputenv(name, old);
+  for (const auto& [name, old] :
+       {std::pair{"XDG_DATA_HOME", oldData}, std::pair{"XDG_CONFIG_HOME", oldConfig}}) {
+    if (old.isEmpty())
+      qunsetenv(name);
+    else
+      qputenv(name, old);
   }
   ASSERT_EQ(error, "");
   ASSERT_TRUE(QFile::exists(entry));

@@ -26,15 +26,15 @@ TEST_P(PortTable, TakesOnlyPortsOfTheDoriradusRange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, PortTable,
-    ::testing::Values(PortCase{"", nullptr}, PortCase{"abc", nullptr}, PortCase{"0", nullptr},
-                      PortCase{"0124", "124"}, PortCase{"32767", "32767"},
-                      PortCase{"32768", nullptr}, PortCase{"65536", nullptr},
-                      PortCase{" 5124 ", "5124"}, PortCase{"-5", nullptr},
-                      PortCase{"12a", nullptr}, PortCase{"1.5", nullptr},
-                      PortCase{"000000000000000000000000000001", "1"},
-                      PortCase{"99999999999999999999999", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Ports, PortTable,
+                         ::testing::Values(PortCase{"", nullptr}, PortCase{"abc", nullptr},
+                                           PortCase{"0", nullptr}, PortCase{"0124", "124"},
+                                           PortCase{"32767", "32767"}, PortCase{"32768", nullptr},
+                                           PortCase{"65536", nullptr}, PortCase{" 5124 ", "5124"},
+                                           PortCase{"-5", nullptr}, PortCase{"12a", nullptr},
+                                           PortCase{"1.5", nullptr},
+                                           PortCase{"000000000000000000000000000001", "1"},
+                                           PortCase{"99999999999999999999999", nullptr}));
 
 TEST(AddressCheck, AnEmptyAddressIsRefusedBeforeThePort) {
   for (const char* address : {"", "   "}) {

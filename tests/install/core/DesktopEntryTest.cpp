@@ -45,16 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "/opt/tovalo2/tovalo2 -log /home/u/.local/share/applications"},
         ExecCase{"ReservedCharactersInTheFolder", "\"\"tovalo2\"\"", "/home/a b/$x`y\"z",
                  "\"/home/a b/\\\\$x\\\\`y\\\\\"z/tovalo2\""},
-        ExecCase{"BackslashInTheFolder", "tovalo2", "/srv/a\\b",
-                 "\"/srv/a\\\\\\\\b/tovalo2\""},
+        ExecCase{"BackslashInTheFolder", "tovalo2", "/srv/a\\b", "\"/srv/a\\\\\\\\b/tovalo2\""},
         ExecCase{"PercentDoubled", "\"\"tovalo2\" 50%\"", "/opt/tovalo2",
                  "/opt/tovalo2/tovalo2 50%%"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResolveProgram, KeepsProgramsInsideTheApplicationFolder) {
   const MacroFolders folders{"/opt/tovalo2", "/usr/share/applications"};
-  for (const char* program : {"../bin/sh", "/bin/sh", "$(Programs)/x", "$(AppPath)/../x", ".",
-                              "$(AppPath)"}) {
+  for (const char* program :
+       {"../bin/sh", "/bin/sh", "$(Programs)/x", "$(AppPath)/../x", ".", "$(AppPath)"}) {
     std::string error;
     EXPECT_FALSE(ResolveProgram(program, folders, error)) << program;
     EXPECT_NE(error, "") << program;

@@ -66,24 +66,27 @@ std::string Entry(const std::string& file) {
 TEST_F(SetupListWriterTest, FullWithBothBoxesWritesTheWholeList) {
   const std::string written = Write({Choice::Full, true, true});
   ASSERT_EQ(error, "");
-  const std::string files = "File1=" + Entry("readme.txt") + "\r\nFile7=" + Entry("tovalo2.svg") +
-                            "\r\nFile8=" + Entry("tovalo2-doriradu") + "\r\nFile9=" +
-                            Entry("tovalo2") + "\r\nFile10=" + Entry("tovalo2-manager") +
-                            "\r\nFile11=" + Entry("config.tvl") + "\r\nFile12=" +
-                            Entry("Tovalo2-Usage.pdf") + "\r\nFile13=" +
-                            Entry("Tovalo2-Install-Admin.pdf");
-  EXPECT_EQ(written,
-            "[bootstrap]\r\nSetupTitle=Tovalo2 Setup\r\n"
-            "[Setup1 Files]\r\n" + files + "\r\n"
-            "[IconGroups]\r\nGroup0=tovalo2\r\nPrivateGroup0=True\r\nParent0=$(Programs)\r\n"
-            "Group1=startup\r\nPrivateGroup1=False\r\nParent1=$(Programs)\r\n"
-            "[tovalo2]\r\n"
-            "Icon1=\"\"tovalo2-doriradu\"\"\r\nTitle1=Tovalo2 Doriradu\r\nStartIn1=$(AppPath)\r\n"
-            "Icon2=\"\"tovalo2-manager\"\"\r\nTitle2=Tovalo2 Manager\r\nStartIn2=$(AppPath)\r\n"
-            "Icon3=\"\"tovalo2\"\"\r\nTitle3=Tovalo2 Client\r\nStartIn3=$(AppPath)\r\n"
-            "[startup]\r\n"
-            "Icon1=\"\"tovalo2-doriradu\"\"\r\nTitle1=Tovalo2 Doriradu\r\nStartIn1=$(AppPath)\r\n"
-            "Icon2=\"\"tovalo2\" -hide -nosplash\"\r\nTitle2=Tovalo2 Client\r\nStartIn2=$(AppPath)");
+  const std::string files =
+      "File1=" + Entry("readme.txt") + "\r\nFile7=" + Entry("tovalo2.svg") +
+      "\r\nFile8=" + Entry("tovalo2-doriradu") + "\r\nFile9=" + Entry("tovalo2") +
+      "\r\nFile10=" + Entry("tovalo2-manager") + "\r\nFile11=" + Entry("config.tvl") +
+      "\r\nFile12=" + Entry("Tovalo2-Usage.pdf") +
+      "\r\nFile13=" + Entry("Tovalo2-Install-Admin.pdf");
+  EXPECT_EQ(
+      written,
+      "[bootstrap]\r\nSetupTitle=Tovalo2 Setup\r\n"
+      "[Setup1 Files]\r\n" +
+          files +
+          "\r\n"
+          "[IconGroups]\r\nGroup0=tovalo2\r\nPrivateGroup0=True\r\nParent0=$(Programs)\r\n"
+          "Group1=startup\r\nPrivateGroup1=False\r\nParent1=$(Programs)\r\n"
+          "[tovalo2]\r\n"
+          "Icon1=\"\"tovalo2-doriradu\"\"\r\nTitle1=Tovalo2 Doriradu\r\nStartIn1=$(AppPath)\r\n"
+          "Icon2=\"\"tovalo2-manager\"\"\r\nTitle2=Tovalo2 Manager\r\nStartIn2=$(AppPath)\r\n"
+          "Icon3=\"\"tovalo2\"\"\r\nTitle3=Tovalo2 Client\r\nStartIn3=$(AppPath)\r\n"
+          "[startup]\r\n"
+          "Icon1=\"\"tovalo2-doriradu\"\"\r\nTitle1=Tovalo2 Doriradu\r\nStartIn1=$(AppPath)\r\n"
+          "Icon2=\"\"tovalo2\" -hide -nosplash\"\r\nTitle2=Tovalo2 Client\r\nStartIn2=$(AppPath)");
 }
 
 // Every choice and every combination of the boxes; boxes the choice does not show count as
@@ -129,34 +132,55 @@ TEST_P(SetupListChoices, WritesTheFilesGroupAndStartupOfTheChoice) {
 
 const std::string kDoriraduIcon = "\"\"tovalo2-doriradu\"\"";
 const std::string kClientStartupIcon = "\"\"tovalo2\" -hide -nosplash\"";
-const std::vector<std::string> kFullFiles = {"tovalo2-doriradu", "tovalo2", "tovalo2-manager",
-                                             "config.tvl", "Tovalo2-Usage.pdf",
-                                             "Tovalo2-Install-Admin.pdf"};
+const std::vector<std::string> kFullFiles = {"tovalo2-doriradu",  "tovalo2",
+                                             "tovalo2-manager",   "config.tvl",
+                                             "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"};
 const std::vector<std::string> kFullGroup = {"Tovalo2 Doriradu", "Tovalo2 Manager",
                                              "Tovalo2 Client"};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryChoice, SetupListChoices,
-    ::testing::Values(
-        Case{"FullBoth", {Choice::Full, true, true}, kFullFiles, kFullGroup,
-             {"Icon1=" + kDoriraduIcon, "Icon2=" + kClientStartupIcon}},
-        Case{"FullDoriraduOnly", {Choice::Full, true, false}, kFullFiles, kFullGroup,
-             {"Icon1=" + kDoriraduIcon}},
-        Case{"FullClientOnly", {Choice::Full, false, true}, kFullFiles, kFullGroup,
-             {"Icon1=" + kClientStartupIcon}},
-        Case{"FullNone", {Choice::Full, false, false}, kFullFiles, kFullGroup, {}},
-        Case{"ClientTicked", {Choice::Client, false, true}, {"tovalo2", "Tovalo2-Usage.pdf"},
-             {"Tovalo2 Client"}, {"Icon1=" + kClientStartupIcon}},
-        Case{"ClientCleared", {Choice::Client, false, false}, {"tovalo2", "Tovalo2-Usage.pdf"},
-             {"Tovalo2 Client"}, {}},
-        Case{"ClientIgnoresHiddenDoriraduBox", {Choice::Client, true, false},
-             {"tovalo2", "Tovalo2-Usage.pdf"}, {"Tovalo2 Client"}, {}},
-        Case{"Manager", {Choice::Manager, false, false},
-             {"tovalo2-manager", "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"},
-             {"Tovalo2 Manager"}, {}},
-        Case{"ManagerIgnoresHiddenBoxes", {Choice::Manager, true, true},
-             {"tovalo2-manager", "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"},
-             {"Tovalo2 Manager"}, {}}),
+    ::testing::Values(Case{"FullBoth",
+                           {Choice::Full, true, true},
+                           kFullFiles,
+                           kFullGroup,
+                           {"Icon1=" + kDoriraduIcon, "Icon2=" + kClientStartupIcon}},
+                      Case{"FullDoriraduOnly",
+                           {Choice::Full, true, false},
+                           kFullFiles,
+                           kFullGroup,
+                           {"Icon1=" + kDoriraduIcon}},
+                      Case{"FullClientOnly",
+                           {Choice::Full, false, true},
+                           kFullFiles,
+                           kFullGroup,
+                           {"Icon1=" + kClientStartupIcon}},
+                      Case{"FullNone", {Choice::Full, false, false}, kFullFiles, kFullGroup, {}},
+                      Case{"ClientTicked",
+                           {Choice::Client, false, true},
+                           {"tovalo2", "Tovalo2-Usage.pdf"},
+                           {"Tovalo2 Client"},
+                           {"Icon1=" + kClientStartupIcon}},
+                      Case{"ClientCleared",
+                           {Choice::Client, false, false},
+                           {"tovalo2", "Tovalo2-Usage.pdf"},
+                           {"Tovalo2 Client"},
+                           {}},
+                      Case{"ClientIgnoresHiddenDoriraduBox",
+                           {Choice::Client, true, false},
+                           {"tovalo2", "Tovalo2-Usage.pdf"},
+                           {"Tovalo2 Client"},
+                           {}},
+                      Case{"Manager",
+                           {Choice::Manager, false, false},
+                           {"tovalo2-manager", "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"},
+                           {"Tovalo2 Manager"},
+                           {}},
+                      Case{"ManagerIgnoresHiddenBoxes",
+                           {Choice::Manager, true, true},
+                           {"tovalo2-manager", "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"},
+                           {"Tovalo2 Manager"},
+                           {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupListWriterTest, ASecondRunWritesTheSameFile) {

@@ -34,8 +34,8 @@ class SetupRunTest : public ::testing::Test {
       WriteFile(source / name, std::string("contents of ") + name);
     for (const char* name : {"tovalo2", "tovalo2-doriradu", "tovalo2-manager"}) {
       WriteFile(source / name, "#!/bin/sh\n");
-      fs::permissions(source / name, fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec);
+      fs::permissions(source / name,
+                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     }
     WriteFile(source / "config.tvl", "seed");
     folders.appDir = target / "app";
@@ -66,9 +66,9 @@ class SetupRunTest : public ::testing::Test {
 TEST_F(SetupRunTest, FullInstallCopiesTheFilesAndWritesShortcutsAndAutostartEntries) {
   const SetupReport report = Run({Choice::Full, true, true});
   ASSERT_TRUE(report.ok) << Report(report);
-  for (const char* name : {"readme.txt", "tovalo2.svg", "libOrvoPopUp.so", "tovalo2",
-                           "tovalo2-doriradu", "tovalo2-manager", "config.tvl",
-                           "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"})
+  for (const char* name :
+       {"readme.txt", "tovalo2.svg", "libOrvoPopUp.so", "tovalo2", "tovalo2-doriradu",
+        "tovalo2-manager", "config.tvl", "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"})
     EXPECT_EQ(ReadFile(folders.appDir / name), ReadFile(source / name)) << name;
   EXPECT_EQ(fs::status(folders.appDir / "tovalo2").permissions(),
             fs::status(source / "tovalo2").permissions());
@@ -86,7 +86,8 @@ TEST_F(SetupRunTest, FullInstallCopiesTheFilesAndWritesShortcutsAndAutostartEntr
       << autoClient;
   const std::string autoDoriradu = ReadFile(folders.autostartDir / "tovalo2-doriradu.desktop");
   EXPECT_NE(autoDoriradu.find("Exec=" + app + "/tovalo2-doriradu\n"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folders.autostartDir), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folders.autostartDir), fs::directory_iterator()),
+            2);
   EXPECT_NE(Report(report).find("Autostart entry \"Tovalo2 Client\""), std::string::npos);
 }
 
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseFileEntry, SplitsTheFields) {
-  const auto entry = ParseFileEntry("File3", "@libOrvoPopUp.so,$(AppPath),$(IfFile tovalo2),,S,,0.0.0.0");
+  const auto entry =
+      ParseFileEntry("File3", "@libOrvoPopUp.so,$(AppPath),$(IfFile tovalo2),,S,,0.0.0.0");
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->name, "libOrvoPopUp.so");
   EXPECT_EQ(entry->destination, "$(AppPath)");
@@ -175,7 +177,8 @@ TEST(ParseFileEntry, SplitsTheFields) {
 }
 
 TEST(IsDataFile, KnowsTheInstallationsData) {
-  for (const char* name : {"config.tvl", "mobiles.tvl", "Doriradu.log", "interface.ini", "CONFIG.TVL"})
+  for (const char* name :
+       {"config.tvl", "mobiles.tvl", "Doriradu.log", "interface.ini", "CONFIG.TVL"})
     EXPECT_TRUE(IsDataFile(name)) << name;
   for (const char* name : {"tovalo2", "readme.txt", "Tovalo2-Usage.pdf"})
     EXPECT_FALSE(IsDataFile(name)) << name;

@@ -11,7 +11,8 @@ namespace tovalo::install::testing {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovalo2-install-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tovalo2-install-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }

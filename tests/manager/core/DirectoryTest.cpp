@@ -13,7 +13,11 @@ using Rows = std::vector<UserRow>;
 TEST_F(CoreFixture, EmptyDirectoryFillsNothingAndReadsTheSettings) {
   // Five empty pieces, then the seven items.
   std::string dump(5, wire::kLineSeparator);
-  dump += "False\x8C" "5124\x8C\x8C\x8C" "0\x8C\x8C" "True\x8C";
+  dump +=
+      "False\x8C"
+      "5124\x8C\x8C\x8C"
+      "0\x8C\x8C"
+      "True\x8C";
   dump += wire::kLineSeparator;
   ASSERT_FALSE(core.Connect("localhost", "5127", "pw"));
   core.OnConnected("127.0.0.1", "PC");
@@ -27,14 +31,24 @@ TEST_F(CoreFixture, EmptyDirectoryFillsNothingAndReadsTheSettings) {
 }
 
 TEST(DirectoryFill, EmptyAliasInTheMiddleKeepsTheRowsAfterItInLine) {
-  const std::string dump = std::string("a\xB5" "b\xB5" "c\xB5\x9D") + "A\xB5\xB5" "C\xB5\x9D" +
-                           "No\xB5" "Yes\xB5" "No\xB5\x9D" + "\x9D" + "\x9D" +
-                           "False\x8C" "1\x8C\x8C\x8C" "0\x8C\x8C" "False\x8C\x9D";
+  const std::string dump = std::string(
+                               "a\xB5"
+                               "b\xB5"
+                               "c\xB5\x9D") +
+                           "A\xB5\xB5"
+                           "C\xB5\x9D" +
+                           "No\xB5"
+                           "Yes\xB5"
+                           "No\xB5\x9D" +
+                           "\x9D" + "\x9D" +
+                           "False\x8C"
+                           "1\x8C\x8C\x8C"
+                           "0\x8C\x8C"
+                           "False\x8C\x9D";
   Directory directory;
   directory.Fill(wire::ParseDirectoryDump(dump));
-  EXPECT_EQ(directory.users(), (Rows{{"a", "A", "No", "No"},
-                                     {"b", "", "Yes", "No"},
-                                     {"c", "C", "No", "No"}}));
+  EXPECT_EQ(directory.users(),
+            (Rows{{"a", "A", "No", "No"}, {"b", "", "Yes", "No"}, {"c", "C", "No", "No"}}));
 }
 
 TEST(DirectoryFill, ConnectedListMarksByAliasOnly) {

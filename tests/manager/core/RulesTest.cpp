@@ -34,12 +34,30 @@ TEST(NameRule, RefusesWhatTheDirectoryCannotHold) {
       {NameRole::Alias, std::string("a\rb"), true},
       {NameRole::Alias, std::string("a\nb"), true},
       {NameRole::Alias, std::string("a\0b", 3), true},
-      {NameRole::Login, "a\xDE" "b", true},
-      {NameRole::Login, "a\x9C" "b", true},
-      {NameRole::Alias, "a\x9D" "b", true},
-      {NameRole::Alias, "a\xB5" "b", true},
-      {NameRole::Alias, "a\xDF" "b", true},
-      {NameRole::Workstation, "a\x8C" "b", true},
+      {NameRole::Login,
+       "a\xDE"
+       "b",
+       true},
+      {NameRole::Login,
+       "a\x9C"
+       "b",
+       true},
+      {NameRole::Alias,
+       "a\x9D"
+       "b",
+       true},
+      {NameRole::Alias,
+       "a\xB5"
+       "b",
+       true},
+      {NameRole::Alias,
+       "a\xDF"
+       "b",
+       true},
+      {NameRole::Workstation,
+       "a\x8C"
+       "b",
+       true},
       {NameRole::Alias, "Jos\xE9", false},
   };
   for (const Case& c : cases) {
@@ -74,12 +92,10 @@ TEST_F(AddUserRules, RefusesInTheOrderOfItsChecks) {
   };
   const Case cases[] = {
       {"", "x", "", MessageIcon::None},
-      {"#GENERAL", "x",
-       "'#General' is a Tovalo2 reserved name and may not be defined as a user",
+      {"#GENERAL", "x", "'#General' is a Tovalo2 reserved name and may not be defined as a user",
        MessageIcon::None},
       {"DEMO1", "New", "The user name that you entered already exists.", MessageIcon::Critical},
-      {"bob", "New",
-       "The user name that you entered already exists as an alias for someone else.",
+      {"bob", "New", "The user name that you entered already exists as an alias for someone else.",
        MessageIcon::Critical},
       {"demo9", "demo2", "The alias that you entered already exists.", MessageIcon::Critical},
       {"demo9", "ALICE", "The alias that you entered already exists.", MessageIcon::Critical},
@@ -123,7 +139,12 @@ TEST(PasswordRules, ThreeRefusalsInOrder) {
       {"PW", "n", "n", "Incorrect password", PasswordBox::Old},  // letter case counts
       {"pw", "n", "m", "Passwords don't match", PasswordBox::New},
       {"pw", "", "", "Tovalo2 - Doriradu Manager", PasswordBox::Old},
-      {"pw", "a\xDE" "b", "a\xDE" "b", "Tovalo2 - Doriradu Manager", PasswordBox::New},
+      {"pw",
+       "a\xDE"
+       "b",
+       "a\xDE"
+       "b",
+       "Tovalo2 - Doriradu Manager", PasswordBox::New},
   };
   for (const Case& c : cases) {
     const auto refusal = CheckPasswordChange("pw", c.oldPassword, c.newPassword, c.confirmation);

@@ -37,7 +37,10 @@ TEST_F(CoreFixture, UploadWithoutEditsHoldsExactlyTheFiveLines) {
   ASSERT_EQ(host.sent.size(), 1u);
   const std::string expected =
       std::string("Herecomesettings\xDE") + "workstationlimiting\xDETrue\xDE\xDE\x9D" +
-      "serverport\xDE" "5124\xDE\xDE\x9D" + "GlobalBeep\xDE" "False\xDE\xDE\x9D" +
+      "serverport\xDE"
+      "5124\xDE\xDE\x9D" +
+      "GlobalBeep\xDE"
+      "False\xDE\xDE\x9D" +
       "smsphonenumber\xDE\xDE\xDE\x9D" + "smscomport\xDE\xDE\xDE\x9D" + "\xDE\xDE\x9C";
   EXPECT_EQ(host.sent[0], expected);
   EXPECT_EQ(host.status, "Done");
@@ -58,16 +61,11 @@ TEST_F(CoreFixture, EditsGoUpInTheOrderTheyWereMade) {
   core.ClientPortTyped("6000");
   core.SetGlobalBeep(true);
   ASSERT_TRUE(core.Apply());
-  Lines expected = {{"addworkstation", "WS-9", "", ""},
-                    {"removeworkstation", "WS-9", "", ""},
-                    {"removeuser", "demo1", "", ""},
-                    {"adduser", "demo1", "demo1", "No"},
-                    {"edituser", "demo2", "Bobby", "Yes"},
-                    {"workstationlimiting", "False", "", ""},
-                    {"serverport", "6000", "", ""},
-                    {"GlobalBeep", "True", "", ""},
-                    {"smsphonenumber", "", "", ""},
-                    {"smscomport", "", "", ""}};
+  Lines expected = {{"addworkstation", "WS-9", "", ""},    {"removeworkstation", "WS-9", "", ""},
+                    {"removeuser", "demo1", "", ""},       {"adduser", "demo1", "demo1", "No"},
+                    {"edituser", "demo2", "Bobby", "Yes"}, {"workstationlimiting", "False", "", ""},
+                    {"serverport", "6000", "", ""},        {"GlobalBeep", "True", "", ""},
+                    {"smsphonenumber", "", "", ""},        {"smscomport", "", "", ""}};
   EXPECT_EQ(LastUpload(), expected);
 }
 
@@ -81,8 +79,8 @@ TEST_F(CoreFixture, AliasCommittedByEnterThenFocusLossQueuesTwoEqualLines) {
   EXPECT_EQ(host.status, "untouched");
   EXPECT_EQ(core.directory().FindUser("demo1")->alias, "Ally");
   ASSERT_TRUE(core.Apply());
-  EXPECT_EQ(LastUpload(), WithFixed({{"edituser", "demo1", "Ally", "No"},
-                                     {"edituser", "demo1", "Ally", "No"}}));
+  EXPECT_EQ(LastUpload(),
+            WithFixed({{"edituser", "demo1", "Ally", "No"}, {"edituser", "demo1", "Ally", "No"}}));
 }
 
 TEST_F(CoreFixture, RefusedAliasChangesNothing) {
@@ -137,8 +135,8 @@ TEST_F(CoreFixture, TwoPasswordChangesBothCheckTheLoginPasswordAndTheLastBecomes
   core.PasswordDialogAccepted();
   EXPECT_EQ(host.status, "Change pending");
   ASSERT_TRUE(core.Apply());
-  EXPECT_EQ(LastUpload(), WithFixed({{"changepassword", "second", "", ""},
-                                     {"changepassword", "third", "", ""}}));
+  EXPECT_EQ(LastUpload(),
+            WithFixed({{"changepassword", "second", "", ""}, {"changepassword", "third", "", ""}}));
   EXPECT_EQ(core.loginPassword(), "third");
   EXPECT_EQ(host.loginPassword, "third");
   EXPECT_TRUE(core.ChangePassword("first", "x", "x").has_value());

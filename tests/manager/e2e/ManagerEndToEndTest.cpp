@@ -67,8 +67,8 @@ struct Manager {
   void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
   // The helpers' waits block on the server alone: let the Manager's bytes leave first.
   bool Flush() {
-    return QTest::qWaitFor(
-        [this] { return app->connection().socket().bytesToWrite() == 0; }, kWaitMs);
+    return QTest::qWaitFor([this] { return app->connection().socket().bytesToWrite() == 0; },
+                           kWaitMs);
   }
 
   // Types the login panel and presses Connect; true once the Doriradu's answer came.
@@ -140,12 +140,10 @@ TEST_F(ManagerEndToEndTest, AddedUserAndWorkstationLetAClientLogIn) {
   RawClient carol;
   LogInClient(carol, "demo3", "ws-ok", "accepted");
   // The Doriradu's user-list broadcast reaches the Manager as "connectedusers".
-  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.ConnectedOf("demo3") == "Yes"; },
-                              3 * kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.ConnectedOf("demo3") == "Yes"; }, 3 * kWaitMs));
   EXPECT_EQ(manager.ConnectedOf("demo1"), "No");
-  EXPECT_EQ(folder_.ReadUsers(),
-            (std::vector<std::pair<std::string, std::string>>{{"demo1", "Alice"},
-                                                              {"demo3", "Carol"}}));
+  EXPECT_EQ(folder_.ReadUsers(), (std::vector<std::pair<std::string, std::string>>{
+                                     {"demo1", "Alice"}, {"demo3", "Carol"}}));
   EXPECT_TRUE(manager.dialogs.messages.empty());
 }
 

@@ -65,11 +65,9 @@ TEST_F(AddNameDialogTest, RefusalsKeepTheDialogOpen) {
 
 TEST(PasswordDialogTest, RefusalSelectsTheNamedBoxAndOkClosesWhenAllowed) {
   std::vector<std::string> shown;
-  ui::PasswordDialog dialog(
-      [](const std::string& o, const std::string& n, const std::string& c) {
-        return CheckPasswordChange("pw", o, n, c);
-      },
-      [&](const Refusal& refusal) { shown.push_back(refusal.title); });
+  ui::PasswordDialog dialog([](const std::string& o, const std::string& n,
+                               const std::string& c) { return CheckPasswordChange("pw", o, n, c); },
+                            [&](const Refusal& refusal) { shown.push_back(refusal.title); });
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   auto* oldBox = dialog.findChild<QLineEdit*>("txtOldPassword");

@@ -40,8 +40,8 @@ class FakeDialogs : public ui::Dialogs {
     AddUserResult user = users.front();
     users.pop_front();
     if (auto refusal = check(user)) {
-      messages.push_back({refusal->icon, text::FromWire(refusal->title),
-                          text::FromWire(refusal->text)});
+      messages.push_back(
+          {refusal->icon, text::FromWire(refusal->title), text::FromWire(refusal->text)});
       return std::nullopt;
     }
     return user;

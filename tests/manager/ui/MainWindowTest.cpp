@@ -94,8 +94,8 @@ TEST_F(ManagerWindowFixture, LoginFillsTheGridsAndTheSettings) {
 TEST_F(ManagerWindowFixture, AMultiMiBDumpArrivesWhole) {
   wire::DirectoryDump dump = SampleDump();
   for (int i = 0; i < 60'000; ++i)
-    dump.users.push_back({"login" + std::to_string(i), "The alias of login " + std::to_string(i),
-                          "No"});
+    dump.users.push_back(
+        {"login" + std::to_string(i), "The alias of login " + std::to_string(i), "No"});
   ASSERT_GT(wire::BuildManagerAccepted(dump).size(), 2u << 20);
   LogIn(dump);
   EXPECT_EQ(Find<QTableWidget>("grdUsers")->rowCount(), 60'002);

@@ -35,8 +35,10 @@ bool Save(QWidget& window, const QDir& folder, const char* name) {
 // A Doriradu's answer as the Manager would get it after the login.
 void LogIn(ManagerCore& core) {
   wire::DirectoryDump dump;
-  dump.users = {{"demo1", "Reception", "No"}, {"demo2", "Accounts", "No"},
-                {"jsmith", "John Smith", "No"}, {"mlee", "Mary Lee", "No"}};
+  dump.users = {{"demo1", "Reception", "No"},
+                {"demo2", "Accounts", "No"},
+                {"jsmith", "John Smith", "No"},
+                {"mlee", "Mary Lee", "No"}};
   dump.connected = {"Reception", "Mary Lee"};
   dump.workstations = {"FRONTDESK", "ACCOUNTS-PC", "WS-0142"};
   dump.settings = wire::MakeDumpSettings(true, "5124", true);
@@ -77,11 +79,9 @@ int main(int argc, char* argv[]) {
   ui::AddNameDialog addName([&](AddUserResult& user) { return CheckNewUser(directory, user); },
                             [](const Refusal&) {});
   ok = Save(addName, folder, "manager-addname") && ok;
-  ui::PasswordDialog password(
-      [](const std::string&, const std::string&, const std::string&) {
-        return std::optional<PasswordRefusal>();
-      },
-      [](const Refusal&) {});
+  ui::PasswordDialog password([](const std::string&, const std::string&,
+                                 const std::string&) { return std::optional<PasswordRefusal>(); },
+                              [](const Refusal&) {});
   ok = Save(password, folder, "manager-password") && ok;
   return ok ? 0 : 1;
 }
