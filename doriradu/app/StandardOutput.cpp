@@ -15,6 +15,8 @@ namespace {
 
 // At exit a reader that takes nothing for this long gets no more.
 constexpr int kFinishWaitMs = 5000;
+// How often a writer blocked on a full pipe looks whether the program is stopping.
+constexpr int kRecheckMs = 200;
 // A pipe with room takes this much without blocking.
 constexpr std::size_t kPieceBytes = PIPE_BUF;
 
@@ -88,9 +90,13 @@ bool EventLineWriter::WriteAll(std::string_view bytes) {
       finishing = finishing_;
     }
     pollfd room{fd_, POLLOUT, 0};
-    const int ready = ::poll(&room, 1, finishing ? kFinishWaitMs : -1);
+    // Bounded even while running, so a stop that comes while the reader takes nothing is seen.
+    const int ready = ::poll(&room, 1, finishing ? kFinishWaitMs : kRecheckMs);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0 && finishing) return false;
+    if (ready == 0) {
+      if (finishing) return false;
+      continue;
+    }
     if (ready < 0 || (room.revents & (POLLERR | POLLNVAL)) != 0) return false;
     const ssize_t n = ::write(fd_, bytes.data(), std::min(bytes.size(), kPieceBytes));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -56,5 +56,23 @@ TEST(EventOutputTest, UnreadStandardOutputDoesNotHoldUpTheEventLoop) {
   EXPECT_TRUE(got == expected) << "every line, in order";
 }
 
+// A stop while the reader takes nothing: the writer gives up after its grace time instead of
+// keeping the program from ending.
+TEST(EventOutputTest, StopEndsEvenWhenTheReaderTakesNothing) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  auto stopping = std::async(std::launch::async, [fd = pipeFds[1]] {
+    EventLineWriter writer(fd);
+    const std::string line(1000, 'y');
+    for (int i = 0; i < 1000; ++i) writer.Write(line);  // 1 MB, far more than a pipe holds
+    writer.Flush();
+  });
+  const bool ended = stopping.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  ::close(pipeFds[0]);  // lets a writer still blocked end, so the test itself can end
+  stopping.wait();
+  ::close(pipeFds[1]);
+  EXPECT_TRUE(ended) << "the stop waited for a reader that never came";
+}
+
 }  // namespace
 }  // namespace tovalo::doriradu::testing
