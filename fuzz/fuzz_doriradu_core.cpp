@@ -153,7 +153,9 @@ void CheckBounds(DoriraduCore& core, FakeHost& host) {
   for (const auto& row : core.connections().rows()) {
     const std::size_t pending = host.PendingBytes(row->id);
     if (row->attack) {
-      Check(pending < kAttackPendingLimit + 64, "attack response output");
+      // What was queued before the attack (at most the hard limit) may still wait; the
+      // attack lines add only while less than their limit waits.
+      Check(pending < kOutputHardLimit + kAttackPendingLimit + 64, "attack response output");
     } else if (!row->dropping) {
       Check(pending <= kOutputHardLimit, "client output");
     }
