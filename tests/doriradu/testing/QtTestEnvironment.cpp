@@ -14,7 +14,7 @@ class QtApplication : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char name_[32] = "test_doriradu_integration";
+  char name_[32] = "tovalo2-test";
   char* argv_[2] = {name_, nullptr};
   QCoreApplication* app_ = nullptr;
 };

@@ -1,6 +1,5 @@
 // The connection to the manager port: what it reports, and an end that waits for the
 // upload to leave.
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,21 +10,6 @@
 
 namespace tovalo::manager::testing {
 namespace {
-
-class QtApplication : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QCoreApplication::instance() == nullptr) app_ = new QCoreApplication(argc_, argv_);
-  }
-  void TearDown() override { delete app_; }
-
- private:
-  int argc_ = 1;
-  char name_[32] = "test_manager_net";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const kApp = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 constexpr int kWaitMs = FakeDoriradu::kWaitMs;
 
