@@ -83,6 +83,12 @@ class ClientCore {
   // The name becomes the only ticked recipient in both lists (none when it is in neither).
   void SelectOnlyRecipient(const std::string& name);
 
+  // ---- choosing recipients, Send, the personal list ----
+
+  // ---- inbox, queued list, Send Later, scheduled sending ----
+
+  // ---- banner options from the options panel ----
+
   // State for the windows.
   const ClientState& state() const { return state_; }
   const ClientConfig& config() const { return config_; }

@@ -29,6 +29,9 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
       store_.Read("Client", "BannerScreen"));
   main_->statusBand()->setFinished([this] { core_.OnStatusLineFree(); });
   ConnectTray();
+  ConnectCompose();
+  ConnectMessages();
+  ConnectOptions();
 }
 
 ClientWindows::~ClientWindows() {

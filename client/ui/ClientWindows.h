@@ -79,6 +79,10 @@ class ClientWindows : public QObject, public ClientEvents {
   void OpenReconnectDialog();
   void SchedulePeopleRender();
   void ConnectTray();
+  // The user's actions in frmMain, each group bound in a file of its own.
+  void ConnectCompose();   // lists of people, message entry, Send (ComposeHandling.cpp)
+  void ConnectMessages();  // inbox, queued list, Send Later (MessageHandling.cpp)
+  void ConnectOptions();   // the options panel (OptionsHandling.cpp)
   void ToggleMainWindow(bool releaseTopmost);
 
   ClientCore& core_;

@@ -10,11 +10,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "client/core/ClientCore.h"
+#include "client/ui/ComposePanel.h"
 #include "client/ui/Look.h"
 #include "client/ui/StatusBand.h"
 #include "client/ui/SysTray.h"
@@ -23,15 +23,6 @@
 
 namespace tovalo::client::ui {
 namespace {
-
-QListWidget* PeopleList(const QString& name) {
-  auto* list = new QListWidget;
-  list->setObjectName(name);
-  list->setSortingEnabled(true);
-  list->setUniformItemSizes(true);  // thousands of people draw quickly
-  list->setFont(ArialFont(8.25));
-  return list;
-}
 
 QTreeWidget* MessageList(const QString& name, const QString& who) {
   auto* list = new QTreeWidget;
@@ -104,16 +95,7 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   setWindowTitle(text::FromWire(core.caption()));
   resize(Twips(9000), Twips(3795));  // starts collapsed
 
-  fullChoice_ = new QRadioButton("Full list");
-  personalChoice_ = new QRadioButton("Personal");
-  fullChoice_->setChecked(true);
-  full_ = PeopleList("ListView2");
-  personal_ = PeopleList("ListView5");
-  personal_->hide();
-  connect(fullChoice_, &QRadioButton::toggled, this, [this](bool on) {
-    full_->setVisible(on);
-    personal_->setVisible(!on);
-  });
+  compose_ = new ComposePanel;
   inbox_ = MessageList("ListView4", "From");
   queued_ = MessageList("ListView3", "To");
   status_ = new StatusBand;
@@ -126,20 +108,15 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   stepTimer_->setInterval(10);
   connect(stepTimer_, &QTimer::timeout, this, &MainWindow::StepHeight);
 
-  auto* choices = new QHBoxLayout;
-  choices->addWidget(fullChoice_);
-  choices->addWidget(personalChoice_);
-  choices->addStretch();
-  choices->addWidget(command2_);
-  auto* left = new QVBoxLayout;
-  left->addLayout(choices);
-  left->addWidget(full_);
-  left->addWidget(personal_);
+  auto* top = new QHBoxLayout;
+  top->addStretch();
+  top->addWidget(command2_);
   auto* right = new QVBoxLayout;
+  right->addLayout(top);
   right->addWidget(inbox_);
   right->addWidget(queued_);
   auto* lists = new QHBoxLayout;
-  lists->addLayout(left, 1);
+  lists->addWidget(compose_, 1);
   lists->addLayout(right, 2);
   auto* all = new QVBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
@@ -203,8 +180,8 @@ void MainWindow::StepHeight() {
 }
 
 void MainWindow::RenderPeople() {
-  FillPeople(full_, core_.fullList());
-  FillPeople(personal_, core_.personalList());
+  FillPeople(compose_->fullList(), core_.fullList());
+  FillPeople(compose_->personalList(), core_.personalList());
 }
 
 void MainWindow::RenderMessages() {
@@ -217,7 +194,11 @@ void MainWindow::SelectInboxEntry(std::size_t index) {
     inbox_->setCurrentItem(item);
 }
 
-void MainWindow::ShowPersonalList() { personalChoice_->setChecked(true); }
+QListWidget* MainWindow::fullList() const { return compose_->fullList(); }
+
+QListWidget* MainWindow::personalList() const { return compose_->personalList(); }
+
+void MainWindow::ShowPersonalList() { compose_->ShowPersonalList(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {

@@ -7,7 +7,6 @@
 #include "client/core/WindowStepper.h"
 
 class QListWidget;
-class QRadioButton;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -18,6 +17,7 @@ class ClientCore;
 
 namespace tovalo::client::ui {
 
+class ComposePanel;
 class StatusBand;
 class SysTray;
 
@@ -46,8 +46,9 @@ class MainWindow : public QWidget {
   void StepHeight();
 
   StatusBand* statusBand() const { return status_; }
-  QListWidget* fullList() const { return full_; }
-  QListWidget* personalList() const { return personal_; }
+  ComposePanel* compose() const { return compose_; }
+  QListWidget* fullList() const;
+  QListWidget* personalList() const;
   QTreeWidget* inbox() const { return inbox_; }
   QTreeWidget* queued() const { return queued_; }
   SysTray* sysTray() const { return M_SysTray; }
@@ -65,10 +66,7 @@ class MainWindow : public QWidget {
 
  private:
   const ClientCore& core_;
-  QRadioButton* fullChoice_;
-  QRadioButton* personalChoice_;
-  QListWidget* full_;      // ListView2
-  QListWidget* personal_;  // ListView5
+  ComposePanel* compose_;  // the lists of people, the message entry, Send
   QTreeWidget* inbox_;     // ListView4
   QTreeWidget* queued_;    // ListView3
   StatusBand* status_;

@@ -1,0 +1,61 @@
+#pragma once
+// The upper left of frmMain: the choice between the full list and the personal list, the
+// two lists with their check boxes, "All" and "None", the message entry with the history of
+// the texts sent in this run, "Send" and "Send Later". Renders and forwards; the core
+// decides.
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace tovalo::client::ui {
+
+class ComposePanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ComposePanel(QWidget* parent = nullptr);
+
+  QListWidget* fullList() const { return full_; }          // ListView2
+  QListWidget* personalList() const { return personal_; }  // ListView5
+  QComboBox* messageEntry() const { return combo1_; }      // Combo1
+
+  // Which of the two lists is in front (the current list).
+  bool personalCurrent() const;
+  void ShowFullList();
+  void ShowPersonalList();
+
+  QString entryText() const;
+  void SetEntryText(const QString& text);
+  // Selects the entry's whole text and gives it the focus.
+  void SelectAllText();
+  // The drop-down part: every text sent in this run, in order, duplicates kept.
+  void AppendHistory(const QString& text);
+
+ signals:
+  void sendClicked();       // Command1, or Enter in the entry
+  void sendLaterClicked();  // Command3
+  void allClicked();        // Command4
+  void noneClicked();       // Command5
+  // The user ticked or cleared a person's box in one of the lists.
+  void checkChanged(bool personal, const QString& name, bool checked);
+
+ private:
+  QRadioButton* option1_;  // full list
+  QRadioButton* option2_;  // personal list
+  QLabel* label10_;        // "Full list"
+  QLabel* label11_;        // "Personal"
+  QLabel* label3_;         // "To"
+  QLabel* label2_;         // "Message"
+  QListWidget* full_;
+  QListWidget* personal_;
+  QPushButton* command4_;  // All
+  QPushButton* command5_;  // None
+  QComboBox* combo1_;
+  QPushButton* command1_;  // Send
+  QPushButton* command3_;  // Send Later
+};
+
+}  // namespace tovalo::client::ui
