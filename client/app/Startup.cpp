@@ -99,7 +99,7 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
     windows.StartStatusText(text, statusColour);
   });
   core.setEvents(&windows);
-  windows.bannerWindow().show();  // parked beyond the right edge
+  if (windows.bannersPlaceable()) windows.bannerWindow().show();  // parked beyond the right edge
 
   // 10. The caption and the tray tip.
   windows.OnCaptionChanged(core.caption());

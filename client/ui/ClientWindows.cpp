@@ -1,5 +1,6 @@
 #include "client/ui/ClientWindows.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "client/core/ClientCore.h"
@@ -17,6 +18,9 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
     : core_(core), store_(store), hooks_(std::move(hooks)) {
   if (!hooks_.ask) hooks_.ask = RealMessageBox();
   if (!hooks_.warn) hooks_.warn = RealWarningBox();
+  if (!hooks_.notify) hooks_.notify = RealDesktopNotice();
+  bannersPlaceable_ = BannersCanBePlaced(
+      hooks_.platformName.isEmpty() ? QGuiApplication::platformName() : hooks_.platformName);
   main_ = std::make_unique<MainWindow>(core_);
   bannerBoxes_ =
       std::make_unique<BannerBoxes>(hooks_.ask, hooks_.warn, [this](const std::string& name) {
@@ -147,7 +151,18 @@ void ClientWindows::OnInboxEntryAdded(std::size_t index) {
   if (hooks_.trace) hooks_.trace(QString("inbox entry %1").arg(index + 1));
 }
 
-void ClientWindows::OnBannerAdded(const std::string&) { banner_->OnBannerAdded(); }
+void ClientWindows::OnBannerAdded(const std::string& text) {
+  if (bannersPlaceable_) {
+    banner_->OnBannerAdded();
+    return;
+  }
+  if (hooks_.trace) hooks_.trace("desktop notice");
+  hooks_.notify(text::FromWire(text));
+  // The notification carries it; the banner model keeps nothing nobody can see.
+  Banners& banners = core_.banners();
+  while (!banners.shown().empty()) banners.Remove(banners.shown().front().number);
+  banners.ClearWaiting();
+}
 
 void ClientWindows::OnBannerOptionsChanged() {
   const BannerOptions& o = core_.state().banner;

@@ -10,6 +10,7 @@
 
 #include "client/core/ClientEvents.h"
 #include "client/ui/BannerBoxes.h"
+#include "client/ui/DesktopNotice.h"
 #include "client/ui/MessageBox.h"
 
 namespace tovalo::platform {
@@ -35,6 +36,8 @@ class ClientWindows : public QObject, public ClientEvents {
     MessageBoxFn ask;                           // the message boxes (tests stand in)
     WarningFn warn;                             // the system's warning box (tests stand in)
     std::function<void(const QString&)> trace;  // "--verbose": one line per event
+    DesktopNoticeFn notify;                     // where no banner can be placed
+    QString platformName;                       // empty: the running platform plugin's
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
   ~ClientWindows() override;
@@ -42,6 +45,8 @@ class ClientWindows : public QObject, public ClientEvents {
   MainWindow& mainWindow() { return *main_; }
   BannerWindow& bannerWindow() { return *banner_; }
   ConnectDialog* connectDialog() const { return connect_; }
+  // False where messages go out as desktop notifications instead of banners.
+  bool bannersPlaceable() const { return bannersPlaceable_; }
 
   // The status band's animation, started by the host.
   void StartStatusText(const std::string& text, bool statusColour);
@@ -93,6 +98,7 @@ class ClientWindows : public QObject, public ClientEvents {
   std::unique_ptr<BannerWindow> banner_;
   QPointer<ConnectDialog> connect_;
   QPointer<QWidget> about_;
+  bool bannersPlaceable_ = true;
   bool peopleRenderPending_ = false;
   bool messagesRenderPending_ = false;
   std::int64_t nextTryMs_ = -1;

@@ -193,5 +193,42 @@ TEST_F(ClientWindowsTest, StatusTextsAnimateOneAfterAnother) {
   EXPECT_EQ(band->text(), "Connected to Tovalo2 Doriradu OFFICE");
 }
 
+// Where no window can place itself, each message goes out as a desktop notification and no
+// banner is kept; the inbox still gets it.
+TEST(ClientWindowsNoticeTest, WithoutPlaceableBannersMessagesBecomeDesktopNotices) {
+  QTemporaryDir dir;
+  platform::SettingsStore store(QDir(dir.path()).filePath("Tovalo2.conf"));
+  FakeClientHost host;
+  ClientConfig config;
+  config.serverName = "office";
+  config.loginName = "alice";
+  ClientCore core(host, config, [] { return 0.0; });
+  std::vector<QString> notices;
+  ClientWindows::Hooks hooks;
+  hooks.ask = [](const MessageBoxRequest&) { return kAnswerOk; };
+  hooks.notify = [&](const QString& text) { notices.push_back(text); };
+  hooks.platformName = "wayland";
+  ClientWindows windows(core, store, std::move(hooks));
+  core.setEvents(&windows);
+  core.Start();
+  EXPECT_FALSE(windows.bannersPlaceable());
+  host.state = SocketState::Connected;
+  core.OnConnected();
+  core.OnBytes(Rec("identify") + Rec("accepted", "", "Alice"));
+  core.OnBytes(Rec("message", "Bob", "lunch?", "2026/12/16 09:00:00"));
+  host.AdvanceSeconds(1);  // the tones before delivery
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices[0].endsWith("lunch?")) << notices[0].toStdString();
+  EXPECT_TRUE(core.banners().empty());
+  EXPECT_EQ(core.inbox().size(), 1u);
+  core.setEvents(nullptr);
+}
+
+TEST(ClientWindowsNoticeTest, PlatformsThatPlaceWindowsKeepBanners) {
+  for (const char* name : {"xcb", "offscreen", "minimal"}) EXPECT_TRUE(BannersCanBePlaced(name));
+  for (const char* name : {"wayland", "wayland-egl", "Wayland"})
+    EXPECT_FALSE(BannersCanBePlaced(name));
+}
+
 }  // namespace
 }  // namespace tovalo::client::ui
