@@ -281,7 +281,7 @@ void ClientCore::OnAccepted(const wire::RecordView& record) {
   retries_.Reset();
   events_->OnCaptionChanged(caption());
   if (!config_.switches.hide || !config_.trayAvailable) events_->OnShowMainWindow();
-  if (!blob.personalText.empty()) events_->OnShowPersonalList();
+  if (!blob.personalText.empty()) ShowList(true);
   if (reconnection) SaveMessages();
 
   StatusLine::Text now;
@@ -429,6 +429,14 @@ void ClientCore::Deliver(const IncomingMessage& message) {
 void ClientCore::AddBanner(std::string text) {
   banners_.Add(text);
   events_->OnBannerAdded(text);
+}
+
+void ClientCore::ShowList(bool personal) {
+  state_.personalCurrent = personal;
+  if (personal)
+    events_->OnShowPersonalList();
+  else
+    events_->OnShowFullList();
 }
 
 void ClientCore::SelectOnlyRecipient(const std::string& name) {

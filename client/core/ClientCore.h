@@ -83,6 +83,9 @@ class ClientCore {
   // The name becomes the only ticked recipient in both lists (none when it is in neither).
   void SelectOnlyRecipient(const std::string& name);
 
+  // The list shown in front changed (the radio buttons); the core does not announce it back.
+  void SetCurrentList(bool personal) { state_.personalCurrent = personal; }
+
   // ---- choosing recipients, Send, the personal list ----
 
   // ---- inbox, queued list, Send Later, scheduled sending ----
@@ -129,6 +132,8 @@ class ClientCore {
   void Deliver(const IncomingMessage& message);
   void DeliverWaiting();
   void AddBanner(std::string text);
+  // Brings a list to the front and tells the windows.
+  void ShowList(bool personal);
 
   ClientHost& host_;
   ClientConfig config_;

@@ -29,6 +29,15 @@ class ClientEvents {
   virtual void OnCaptionChanged(const std::string&) {}
   virtual void OnShowMainWindow() {}
   virtual void OnShowPersonalList() {}
+  virtual void OnShowFullList() {}
+  // The message entry: its text becomes this one (empty: emptied).
+  virtual void OnEntryText(const std::string&) {}
+  // The entry's whole text is selected and it takes the focus.
+  virtual void OnEntrySelectAll() {}
+  // A sent or queued text joins the entry's drop-down history.
+  virtual void OnHistoryAppended(const std::string&) {}
+  // A collapsed main window expands.
+  virtual void OnExpandMainWindow() {}
   virtual void OnPeopleChanged() {}               // user, full and personal lists
   virtual void OnMessagesChanged() {}             // inbox and queued list
   virtual void OnInboxEntryAdded(std::size_t) {}  // the new entry becomes the selected one

@@ -31,6 +31,7 @@ struct ClientState {
   bool accepted = false;  // "accepted" came on the current connection
   bool everAccepted = false;
   bool globalBeep = true;
+  bool personalCurrent = false;  // the personal list is the one shown (the current list)
   BannerOptions banner;
 };
 

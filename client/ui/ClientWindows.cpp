@@ -124,7 +124,6 @@ void ClientWindows::OnShowMainWindow() {
   main_->raise();
 }
 
-void ClientWindows::OnShowPersonalList() { main_->ShowPersonalList(); }
 
 // A burst of changes draws the lists once.
 void ClientWindows::OnPeopleChanged() {

@@ -60,6 +60,11 @@ class ClientWindows : public QObject, public ClientEvents {
   void OnCaptionChanged(const std::string& caption) override;
   void OnShowMainWindow() override;
   void OnShowPersonalList() override;
+  void OnShowFullList() override;
+  void OnEntryText(const std::string& text) override;
+  void OnEntrySelectAll() override;
+  void OnHistoryAppended(const std::string& text) override;
+  void OnExpandMainWindow() override;
   void OnPeopleChanged() override;
   void OnMessagesChanged() override;
   void OnInboxEntryAdded(std::size_t index) override;

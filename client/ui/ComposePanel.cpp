@@ -61,6 +61,7 @@ ComposePanel::ComposePanel(QWidget* parent) : QWidget(parent) {
   connect(option1_, &QRadioButton::toggled, this, [this](bool on) {
     full_->setVisible(on);
     personal_->setVisible(!on);
+    emit currentListChanged(!on);
   });
 
   command4_ = Button("Command4", "All",

@@ -41,6 +41,8 @@ class ComposePanel : public QWidget {
   void noneClicked();       // Command5
   // The user ticked or cleared a person's box in one of the lists.
   void checkChanged(bool personal, const QString& name, bool checked);
+  // The other list came to the front.
+  void currentListChanged(bool personal);
 
  private:
   QRadioButton* option1_;  // full list

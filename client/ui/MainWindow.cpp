@@ -198,7 +198,6 @@ QListWidget* MainWindow::fullList() const { return compose_->fullList(); }
 
 QListWidget* MainWindow::personalList() const { return compose_->personalList(); }
 
-void MainWindow::ShowPersonalList() { compose_->ShowPersonalList(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {

@@ -29,7 +29,6 @@ class MainWindow : public QWidget {
   void RenderPeople();
   void RenderMessages();
   void SelectInboxEntry(std::size_t index);
-  void ShowPersonalList();
   // Lets the window close for good (ExitClient) instead of hiding.
   void AllowClose() { closing_ = true; }
   // Without a tray the close box minimises: the window is the only way back in.

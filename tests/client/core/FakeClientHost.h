@@ -102,6 +102,11 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   void OnReconnectDialog(bool open) override { dialog.push_back(open); }
   void OnShowMainWindow() override { ++shows; }
   void OnShowPersonalList() override { ++personalShows; }
+  void OnShowFullList() override { ++fullShows; }
+  void OnEntryText(const std::string& text) override { entryTexts.push_back(text); }
+  void OnEntrySelectAll() override { ++selectAlls; }
+  void OnHistoryAppended(const std::string& text) override { history.push_back(text); }
+  void OnExpandMainWindow() override { ++expands; }
   void OnBannerAdded(const std::string& text) override { bannerTexts.push_back(text); }
   void OnCaptionChanged(const std::string& c) override { captions.push_back(c); }
 
@@ -111,7 +116,9 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   double randomValue = 0.0;
 
   std::vector<Notice> notices;
-  int exits = 0, reloads = 0, shows = 0, personalShows = 0;
+  int exits = 0, reloads = 0, shows = 0, personalShows = 0, fullShows = 0;
+  std::vector<std::string> entryTexts, history;  // what the message entry was given
+  int selectAlls = 0, expands = 0;
   std::vector<bool> dialog;
   std::vector<std::string> bannerTexts, captions;
 };
