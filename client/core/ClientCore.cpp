@@ -469,18 +469,11 @@ void ClientCore::SaveMessages() {
 }
 
 void ClientCore::SaveSettings() {
-  if (!state_.everAccepted) return;
-  std::vector<std::string> names;
-  names.reserve(personalList_.size());
-  for (const Recipient& r : personalList_.entries())
-    names.push_back(text::MakeSafe(text::FieldKind::BlobPiece, r.name));
-  const std::string blob = BuildSettingsBlob(names, state_.banner);
-  if (blob.size() > kMaxBlobBytes) {
-    ShowStatus("Your settings are too large to be saved at the Doriradu (" +
-               std::to_string(blob.size() / 1024) + " KiB, at most 512 KiB)");
-    return;
-  }
-  SendRecord(wire::kSaveSettings, state_.loginName, blob, "");
+  // Before the first acceptance the list never held the Doriradu's copy: saving it would
+  // wipe it.
+  if (state_.everAccepted) SendSettingsBlob();
+  // The options in force reach the banners at once, also when nothing could be sent.
+  events_->OnBannerOptionsChanged();
 }
 
 }  // namespace tovalo::client

@@ -88,6 +88,32 @@ class ClientCore {
 
   // ---- choosing recipients, Send, the personal list ----
 
+  // The longest record the Doriradu's reader takes from a client; a longer message is
+  // refused here instead of being cut off there.
+  static constexpr std::size_t kMaxSentRecordBytes = 1024u * 1024u;
+
+  // The user ticked or cleared a person's box in the full list or the personal list.
+  void SetChecked(bool personal, const std::string& name, bool checked);
+  // "All": the first press ticks the connected people, the next all listed people, and so
+  // on alternately (AllToggle).
+  void PressAll();
+  bool AllToggle() const { return allToggle_; }
+  // "None": every mark in both lists cleared; AllToggle stays.
+  void PressNone();
+  // Send (Command1, or Enter in the message entry) with the entry's text: one "message"
+  // record to the ticked people of the current list.
+  void Send(std::string text);
+  // A sent or queued text joins the message entry's history.
+  void AppendHistory(std::string text);
+  const std::vector<std::string>& history() const { return history_; }
+  // Whether the full list's menu offers to add the person: a name the personal list does not
+  // hold yet.
+  bool CanAddPersonal(const std::string& name) const;
+  // mnuAddPersonal with the full list's selected person; mnuRemovePersonal with the personal
+  // list's. Both save the settings at the Doriradu.
+  void AddPersonal(const std::string& name);
+  void RemovePersonal(const std::string& name);
+
   // ---- inbox, queued list, Send Later, scheduled sending ----
 
   // ---- banner options from the options panel ----
@@ -158,6 +184,14 @@ class ClientCore {
   bool beeping_ = false;
   std::deque<IncomingMessage> waitingMessages_;
   bool exiting_ = false;
+
+  // ---- compose ----
+  // "savesettings" with the personal list and the options in force.
+  void SendSettingsBlob();
+  // The person's mark in the other list, where it has an entry of that name.
+  static void MarkPartner(RecipientList& list, const std::string& name, bool checked);
+  bool allToggle_ = false;
+  std::vector<std::string> history_;  // Combo1's drop-down part: sent in this run, no limit
 };
 
 }  // namespace tovalo::client
