@@ -151,6 +151,7 @@ void ClientWindows::OnInboxEntryAdded(std::size_t index) {
 }
 
 void ClientWindows::OnBannerAdded(const std::string& text) {
+  if (hooks_.trace) hooks_.trace("banner " + text::FromWire(text));
   if (bannersPlaceable_) {
     banner_->OnBannerAdded();
     return;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "client/core/ClientEvents.h"
+#include "client/core/EntryCompletion.h"
 #include "client/ui/BannerBoxes.h"
 #include "client/ui/DesktopNotice.h"
 #include "client/ui/MessageBox.h"
@@ -107,6 +108,9 @@ class ClientWindows : public QObject, public ClientEvents {
   bool peopleRenderPending_ = false;
   bool messagesRenderPending_ = false;
   std::int64_t nextTryMs_ = -1;
+
+  // ---- compose ----
+  EntryCompletion completion_;  // Combo1's one-shot flag
 };
 
 }  // namespace tovalo::client::ui

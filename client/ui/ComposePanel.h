@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 
@@ -33,6 +34,17 @@ class ComposePanel : public QWidget {
   void SelectAllText();
   // The drop-down part: every text sent in this run, in order, duplicates kept.
   void AppendHistory(const QString& text);
+  // A completed text: the caret back at from, everything after it selected.
+  void ShowCompletion(const QString& text, int from);
+
+  // The pop-up menus of the two lists (mnuFullList, mnuPersonalList).
+  QMenu* fullListMenu() const { return mnuFullList_; }
+  QMenu* personalListMenu() const { return mnuPersonalList_; }
+  // The name of the list's selected person; empty when none is selected.
+  QString selectedName(bool personal) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   void sendClicked();       // Command1, or Enter in the entry
@@ -43,6 +55,15 @@ class ComposePanel : public QWidget {
   void checkChanged(bool personal, const QString& name, bool checked);
   // The other list came to the front.
   void currentListChanged(bool personal);
+  // The user changed the entry's text (typing, deleting, pasting); caret where it stands.
+  void entryEdited(const QString& text, int caret);
+  // Delete or Backspace pressed in the entry, before the key takes effect.
+  void entryDeletePressed();
+  // The right button went down over a list: its person under the pointer (empty: none) is
+  // now the selected one.
+  void listMenuRequested(bool personal, const QString& name, const QPoint& globalPos);
+  void addPersonalClicked();     // mnuAddPersonal
+  void removePersonalClicked();  // mnuRemovePersonal
 
  private:
   QRadioButton* option1_;  // full list
@@ -58,6 +79,8 @@ class ComposePanel : public QWidget {
   QComboBox* combo1_;
   QPushButton* command1_;  // Send
   QPushButton* command3_;  // Send Later
+  QMenu* mnuFullList_;
+  QMenu* mnuPersonalList_;
 };
 
 }  // namespace tovalo::client::ui

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/ClientCore.h"
+#include "client/core/PeopleOrder.h"
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Look.h"
 #include "client/ui/StatusBand.h"
@@ -35,19 +37,18 @@ QTreeWidget* MessageList(const QString& name, const QString& who) {
 }
 
 void FillPeople(QListWidget* list, const RecipientList& people) {
+  // The core's own changes are not the user's ticks.
+  const QSignalBlocker quiet(list);
   list->setUpdatesEnabled(false);
-  list->setSortingEnabled(false);
   list->clear();
-  for (const Recipient& r : people.entries()) {
-    auto* item = new QListWidgetItem(text::FromWire(r.name));
+  for (const Recipient* r : ShownOrder(people)) {
+    auto* item = new QListWidgetItem(text::FromWire(r->name));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(r.checked ? Qt::Checked : Qt::Unchecked);
-    item->setForeground(ToColor(PresenceColour(r.presence)));
-    item->setData(Qt::UserRole, r.mobile ? QStringLiteral("mobile") : QString());
+    item->setCheckState(r->checked ? Qt::Checked : Qt::Unchecked);
+    item->setForeground(ToColor(PresenceColour(r->presence)));
+    item->setData(Qt::UserRole, r->mobile ? QStringLiteral("mobile") : QString());
     list->addItem(item);
   }
-  list->setSortingEnabled(true);
-  list->sortItems();
   list->setUpdatesEnabled(true);
 }
 
