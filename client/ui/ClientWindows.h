@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "client/core/ClientEvents.h"
+#include "client/core/TimeForm.h"
 #include "client/ui/BannerBoxes.h"
 #include "client/ui/DesktopNotice.h"
 #include "client/ui/MessageBox.h"
@@ -38,6 +40,8 @@ class ClientWindows : public QObject, public ClientEvents {
     std::function<void(const QString&)> trace;  // "--verbose": one line per event
     DesktopNoticeFn notify;                     // where no banner can be placed
     QString platformName;                       // empty: the running platform plugin's
+    AskTimeFn askTime;                          // frmTime (tests stand in)
+    InputBoxFn askText;                         // frmInput (tests stand in)
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
   ~ClientWindows() override;
@@ -68,6 +72,7 @@ class ClientWindows : public QObject, public ClientEvents {
   void OnPeopleChanged() override;
   void OnMessagesChanged() override;
   void OnInboxEntryAdded(std::size_t index) override;
+  void OnQueuedEntryAdded(std::size_t index) override;
   void OnBannerAdded(const std::string& text) override;
   void OnBannerOptionsChanged() override;
   void OnRecordHandled(const std::string& command) override;
@@ -107,6 +112,13 @@ class ClientWindows : public QObject, public ClientEvents {
   bool peopleRenderPending_ = false;
   bool messagesRenderPending_ = false;
   std::int64_t nextTryMs_ = -1;
+
+  // ---- inbox, queued list, Send Later ----
+  void BindInboxMenu();
+  void BindQueuedMenu();
+  void ShowInboxMessage();  // double-click: the message in the scrolling box
+  void SelectAddedEntries();
+  std::optional<std::size_t> inboxToSelect_, queuedToSelect_;
 };
 
 }  // namespace tovalo::client::ui
