@@ -262,8 +262,10 @@ TEST_F(MessagesTest, TwoHundredDueEntriesAreEachSentOnce) {
     blob += Queued("2026/12/16 09:00:00", "Bob", "m" + std::to_string(i));
   LogInWithPeople(blob);
   host.AdvanceSeconds(15);  // the run starts; it lasts 20 s
-  host.AdvanceSeconds(15);  // a firing during the run does nothing
+  host.AdvanceBy(std::chrono::milliseconds(15'050));
+  // The firing at 30 s started nothing: still one entry per 100 ms since 15 s.
   EXPECT_TRUE(core->sendingQueued());
+  EXPECT_EQ(host.Sent("message").size(), 151u);
   host.AdvanceSeconds(30);
   const auto sent = host.Sent("message");
   ASSERT_EQ(sent.size(), 200u);
