@@ -54,6 +54,7 @@ std::string ClientCore::caption() const {
 
 void ClientCore::Start() {
   keepAliveTimer_ = host_.Schedule(kKeepAliveTick, [this] { OnKeepAliveTick(); });
+  StartQueuedSending();
   host_.Connect(state_.serverName, state_.serverPort);
 }
 
@@ -291,6 +292,19 @@ void ClientCore::OnAccepted(const wire::RecordView& record) {
 
 void ClientCore::RestoreMessages(std::string_view blob) {
   MessageLists lists = ParseMessagesBlob(blob);
+  // Queued entries go out as "message" only: any other command word in a saved list would
+  // be sent to the Doriradu as that command.
+  const std::size_t before = lists.queued.size();
+  std::erase_if(lists.queued, [](const MessageEntry& e) { return !IsMessageTag(e.tag); });
+  if (lists.queued.size() < before)
+    ShowStatus(std::to_string(before - lists.queued.size()) +
+               " saved queued message(s) with an unknown kind were dropped");
+  if (lists.queued.size() > kMaxQueuedEntries) {
+    ShowStatus("Only the first " + std::to_string(kMaxQueuedEntries) + " of " +
+               std::to_string(lists.queued.size()) + " queued messages were restored");
+    lists.queued.resize(kMaxQueuedEntries);
+  }
+  for (MessageEntry& e : lists.queued) e.tag = std::string(wire::kMessage);
   queued_ = std::move(lists.queued);
   inbox_ = std::move(lists.inbox);
   if (inbox_.size() > kMaxInboxEntries)
@@ -439,12 +453,19 @@ void ClientCore::ShowList(bool personal) {
     events_->OnShowFullList();
 }
 
+// The inbox's and the banner's Reply: a name in the personal list is ticked in both lists
+// and the lists stay as they are; any other name is ticked in the full list, brought to
+// the front. The entry is emptied for the reply.
 void ClientCore::SelectOnlyRecipient(const std::string& name) {
-  for (RecipientList* list : {&fullList_, &personalList_}) {
+  const bool personal = personalList_.Contains(name);
+  if (!personal) ShowList(false);
+  for (RecipientList* list : {&fullList_, &personalList_})
     for (Recipient& r : list->entries()) r.checked = false;
-    if (Recipient* r = list->Find(name)) r->checked = true;
-  }
+  if (Recipient* r = fullList_.Find(name)) r->checked = true;
+  if (personal) personalList_.Find(name)->checked = true;
   events_->OnPeopleChanged();
+  events_->OnEntryText("");
+  events_->OnEntrySelectAll();
 }
 
 // ---- saving at the Doriradu -----------------------------------------------------------------
@@ -459,7 +480,12 @@ void ClientCore::SaveMessages() {
   // Before the first acceptance the lists never held the Doriradu's copy: saving them
   // would wipe it.
   if (!state_.everAccepted) return;
-  const std::string blob = BuildMessagesBlob(queued_, inbox_, config_.switches.inKeep);
+  // Entries Timer3 has sent (tagged "delete") are not saved.
+  std::vector<MessageEntry> queued;
+  queued.reserve(queued_.size());
+  for (const MessageEntry& e : queued_)
+    if (e.tag != kDeleteTag) queued.push_back(e);
+  const std::string blob = BuildMessagesBlob(queued, inbox_, config_.switches.inKeep);
   if (blob.size() > kMaxBlobBytes) {
     ShowStatus("Your messages are too large to be saved at the Doriradu (" +
                std::to_string(blob.size() / 1024) + " KiB, at most 512 KiB)");

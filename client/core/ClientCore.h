@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "client/core/RecipientList.h"
 #include "client/core/RetryPlan.h"
 #include "client/core/StatusLine.h"
+#include "client/core/TimeForm.h"
 #include "common/wire/Record.h"
 
 namespace tovalo::client {
@@ -116,6 +118,30 @@ class ClientCore {
 
   // ---- inbox, queued list, Send Later, scheduled sending ----
 
+  // The entry the windows showed, if it is still in its list.
+  const MessageEntry* FindInbox(const EntryRef& ref) const;
+  const MessageEntry* FindQueued(const EntryRef& ref) const;
+
+  // The inbox menu. Forward puts the text into the message entry and clears the sender's
+  // mark in the current list; Forward to all also ticks every connected person there.
+  void DisplayInboxMessage(const EntryRef& ref);
+  void ForwardMessage(const EntryRef& ref, bool toAll);
+  void ReplyToMessage(const EntryRef& ref);
+  void DeleteInboxMessage(const EntryRef& ref);
+  void DeleteAllInbox();  // after the user said Yes
+
+  // "Send Later" with the message entry's text; askTime shows frmTime.
+  void SendLater(std::string text, const AskTimeFn& askTime);
+
+  // The queued menu. answer: the input box's text, or "*cancelled*".
+  void EditQueuedTime(const EntryRef& ref, const AskTimeFn& askTime);
+  void EditQueuedMessage(const EntryRef& ref, const std::string& answer);
+  void DisplayQueuedMessage(const EntryRef& ref);
+  void DeleteQueuedMessage(const EntryRef& ref);
+
+  // Timer3 is sending due entries (a firing meanwhile does nothing).
+  bool sendingQueued() const { return sendingRun_; }
+
   // ---- banner options from the options panel ----
 
   // State for the windows.
@@ -192,6 +218,20 @@ class ClientCore {
   static void MarkPartner(RecipientList& list, const std::string& name, bool checked);
   bool allToggle_ = false;
   std::vector<std::string> history_;  // Combo1's drop-down part: sent in this run, no limit
+
+  // ---- inbox, queued list, Send Later, scheduled sending ----
+  void StartQueuedSending();
+  void OnQueuedSendingTick();
+  void SendNextDue();
+  void EndSendingRun();
+  std::size_t TickedInList(bool personal) const;
+  // Where the entry is now; none when it is gone or (queued) already sent.
+  std::optional<std::size_t> InboxIndex(const EntryRef& ref) const;
+  std::optional<std::size_t> QueuedIndex(const EntryRef& ref) const;
+
+  TimerHandle queuedTimer_ = 0;
+  bool sendingRun_ = false;
+  std::size_t sentInRun_ = 0;
 };
 
 }  // namespace tovalo::client

@@ -41,6 +41,8 @@ class ClientEvents {
   virtual void OnPeopleChanged() {}               // user, full and personal lists
   virtual void OnMessagesChanged() {}             // inbox and queued list
   virtual void OnInboxEntryAdded(std::size_t) {}  // the new entry becomes the selected one
+  // The last entry Send Later added to the queued list becomes the selected one.
+  virtual void OnQueuedEntryAdded(std::size_t) {}
   virtual void OnBannerAdded(const std::string&) {}
   virtual void OnBannerOptionsChanged() {}
   // A record of the Doriradu was handled (its command word, lower-cased).

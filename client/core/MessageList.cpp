@@ -6,6 +6,17 @@
 
 namespace tovalo::client {
 
+bool IsMessageTag(std::string_view tag) {
+  static constexpr std::string_view kMessage = "message";
+  if (tag.size() != kMessage.size()) return false;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    char c = tag[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kMessage[i]) return false;
+  }
+  return true;
+}
+
 MessageLists ParseMessagesBlob(std::string_view blob) {
   MessageLists lists;
   std::size_t start = 0;

@@ -141,12 +141,13 @@ void ClientWindows::OnMessagesChanged() {
   QTimer::singleShot(0, this, [this] {
     messagesRenderPending_ = false;
     main_->RenderMessages();
-    if (!core_.inbox().empty()) main_->SelectInboxEntry(core_.inbox().size() - 1);
+    SelectAddedEntries();
   });
 }
 
 // Selected when the inbox is drawn.
 void ClientWindows::OnInboxEntryAdded(std::size_t index) {
+  inboxToSelect_ = index;
   if (hooks_.trace) hooks_.trace(QString("inbox entry %1").arg(index + 1));
 }
 

@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "client/core/ClientEvents.h"
 #include "client/core/EntryCompletion.h"
+#include "client/core/TimeForm.h"
 #include "client/ui/BannerBoxes.h"
 #include "client/ui/DesktopNotice.h"
 #include "client/ui/MessageBox.h"
@@ -39,6 +41,8 @@ class ClientWindows : public QObject, public ClientEvents {
     std::function<void(const QString&)> trace;  // "--verbose": one line per event
     DesktopNoticeFn notify;                     // where no banner can be placed
     QString platformName;                       // empty: the running platform plugin's
+    AskTimeFn askTime;                          // frmTime (tests stand in)
+    InputBoxFn askText;                         // frmInput (tests stand in)
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
   ~ClientWindows() override;
@@ -69,6 +73,7 @@ class ClientWindows : public QObject, public ClientEvents {
   void OnPeopleChanged() override;
   void OnMessagesChanged() override;
   void OnInboxEntryAdded(std::size_t index) override;
+  void OnQueuedEntryAdded(std::size_t index) override;
   void OnBannerAdded(const std::string& text) override;
   void OnBannerOptionsChanged() override;
   void OnRecordHandled(const std::string& command) override;
@@ -111,6 +116,13 @@ class ClientWindows : public QObject, public ClientEvents {
 
   // ---- compose ----
   EntryCompletion completion_;  // Combo1's one-shot flag
+
+  // ---- inbox, queued list, Send Later ----
+  void BindInboxMenu();
+  void BindQueuedMenu();
+  void ShowInboxMessage();  // double-click: the message in the scrolling box
+  void SelectAddedEntries();
+  std::optional<std::size_t> inboxToSelect_, queuedToSelect_;
 };
 
 }  // namespace tovalo::client::ui

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -18,6 +19,8 @@
 #include "client/core/PeopleOrder.h"
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Look.h"
+#include "client/ui/MessageListView.h"
+#include "client/ui/MessageMenus.h"
 #include "client/ui/StatusBand.h"
 #include "client/ui/SysTray.h"
 #include "common/platform/Twips.h"
@@ -25,16 +28,6 @@
 
 namespace tovalo::client::ui {
 namespace {
-
-QTreeWidget* MessageList(const QString& name, const QString& who) {
-  auto* list = new QTreeWidget;
-  list->setObjectName(name);
-  list->setHeaderLabels({"Date/Time", who, "Message"});
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setFont(ArialFont(8.25));
-  return list;
-}
 
 void FillPeople(QListWidget* list, const RecipientList& people) {
   // The core's own changes are not the user's ticks.
@@ -49,21 +42,6 @@ void FillPeople(QListWidget* list, const RecipientList& people) {
     item->setData(Qt::UserRole, r->mobile ? QStringLiteral("mobile") : QString());
     list->addItem(item);
   }
-  list->setUpdatesEnabled(true);
-}
-
-void FillMessages(QTreeWidget* list, const std::vector<MessageEntry>& entries) {
-  list->setUpdatesEnabled(false);
-  list->clear();
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(entries.size()));
-  for (const MessageEntry& e : entries) {
-    auto* item = new QTreeWidgetItem(
-        QStringList{text::FromWire(e.dateTime), text::FromWire(e.name), text::FromWire(e.text)});
-    item->setData(0, Qt::UserRole, text::FromWire(e.tag));
-    items.push_back(item);
-  }
-  list->addTopLevelItems(items);
   list->setUpdatesEnabled(true);
 }
 
@@ -83,6 +61,14 @@ QIcon ProgramIcon() {
   return QIcon(picture);
 }
 
+// The label over the inbox or the queued list; its tip tells what the list holds.
+QLabel* ListLabel(const QString& text, const QString& tip) {
+  auto* label = new QLabel(text);
+  label->setObjectName("Label" + text);
+  label->setToolTip(tip);
+  return label;
+}
+
 void ShowButtonState(QToolButton& button, bool expanded) {
   button.setIcon(
       button.style()->standardIcon(expanded ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
@@ -97,8 +83,10 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   resize(Twips(9000), Twips(3795));  // starts collapsed
 
   compose_ = new ComposePanel;
-  inbox_ = MessageList("ListView4", "From");
-  queued_ = MessageList("ListView3", "To");
+  inbox_ = new MessageListView("ListView4", "From", 1);
+  queued_ = new MessageListView("ListView3", "To", 0);
+  mnuInbox_ = MakeInboxMenu(this);
+  mnuQueued_ = MakeQueuedMenu(this);
   status_ = new StatusBand;
 
   command2_ = new QToolButton;
@@ -114,7 +102,13 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   top->addWidget(command2_);
   auto* right = new QVBoxLayout;
   right->addLayout(top);
+  right->addWidget(ListLabel("Inbox",
+                             "Messages that you receive are stored here. Right click on a "
+                             "message for further options."));
   right->addWidget(inbox_);
+  right->addWidget(ListLabel("Queued",
+                             "Messages queued for later sending are stored here. Right click "
+                             "on a message for further options."));
   right->addWidget(queued_);
   auto* lists = new QHBoxLayout;
   lists->addWidget(compose_, 1);
@@ -123,7 +117,7 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   all->setContentsMargins(0, 0, 0, 0);
   all->addLayout(lists, 1);
   all->addWidget(status_);
-  for (QTreeWidget* list : {inbox_, queued_}) {
+  for (MessageListView* list : {inbox_, queued_}) {
     // Date/Time 50 %, From/To 20 %, Message 29 % of the list's width.
     const int width = Twips(9000) * 2 / 3;
     list->setColumnWidth(0, width * 50 / 100);
@@ -186,14 +180,13 @@ void MainWindow::RenderPeople() {
 }
 
 void MainWindow::RenderMessages() {
-  FillMessages(inbox_, core_.inbox());
-  FillMessages(queued_, core_.queued());
+  inbox_->Render(core_.inbox());
+  queued_->Render(core_.queued());
 }
 
-void MainWindow::SelectInboxEntry(std::size_t index) {
-  if (QTreeWidgetItem* item = inbox_->topLevelItem(static_cast<int>(index)))
-    inbox_->setCurrentItem(item);
-}
+void MainWindow::SelectInboxEntry(std::size_t index) { inbox_->SelectEntry(index); }
+
+void MainWindow::SelectQueuedEntry(std::size_t index) { queued_->SelectEntry(index); }
 
 QListWidget* MainWindow::fullList() const { return compose_->fullList(); }
 

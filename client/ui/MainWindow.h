@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include "client/core/WindowStepper.h"
+#include "client/ui/MessageListView.h"  // inbox() and queued() are list views to their users
 
 class QListWidget;
+class QMenu;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -29,6 +31,7 @@ class MainWindow : public QWidget {
   void RenderPeople();
   void RenderMessages();
   void SelectInboxEntry(std::size_t index);
+  void SelectQueuedEntry(std::size_t index);
   // Lets the window close for good (ExitClient) instead of hiding.
   void AllowClose() { closing_ = true; }
   // Without a tray the close box minimises: the window is the only way back in.
@@ -48,8 +51,10 @@ class MainWindow : public QWidget {
   ComposePanel* compose() const { return compose_; }
   QListWidget* fullList() const;
   QListWidget* personalList() const;
-  QTreeWidget* inbox() const { return inbox_; }
-  QTreeWidget* queued() const { return queued_; }
+  MessageListView* inbox() const { return inbox_; }
+  MessageListView* queued() const { return queued_; }
+  QMenu* inboxMenu() const { return mnuInbox_; }    // mnuInbox
+  QMenu* queuedMenu() const { return mnuQueued_; }  // mnuQueued
   SysTray* sysTray() const { return M_SysTray; }
   QToolButton* collapseButton() const { return command2_; }
 
@@ -66,8 +71,11 @@ class MainWindow : public QWidget {
  private:
   const ClientCore& core_;
   ComposePanel* compose_;  // the lists of people, the message entry, Send
-  QTreeWidget* inbox_;     // ListView4
-  QTreeWidget* queued_;    // ListView3
+  // ListView4 and ListView3 with their menus.
+  MessageListView* inbox_;
+  MessageListView* queued_;
+  QMenu* mnuInbox_;
+  QMenu* mnuQueued_;
   StatusBand* status_;
   bool closing_ = false;
   bool trayAvailable_ = true;

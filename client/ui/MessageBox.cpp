@@ -168,4 +168,10 @@ QString ShowInputBox(const QString& prompt, const QString& caption, const QStrin
   return box.answer();
 }
 
+InputBoxFn RealInputBox() {
+  return [](const QString& prompt, const QString& caption, const QString& text) {
+    return ShowInputBox(prompt, caption, text);
+  };
+}
+
 }  // namespace tovalo::client::ui

@@ -76,5 +76,9 @@ class InputBoxDialog : public QDialog {
 // The typed text, or "*cancelled*".
 QString ShowInputBox(const QString& prompt, const QString& caption, const QString& defaultText,
                      QWidget* parent = nullptr);
+// How the windows ask for a text: the real box, or a stand-in in tests.
+using InputBoxFn =
+    std::function<QString(const QString& prompt, const QString& caption, const QString& text)>;
+InputBoxFn RealInputBox();
 
 }  // namespace tovalo::client::ui

@@ -29,7 +29,7 @@ class FakeClientHost : public ClientHost {
   void Cancel(TimerHandle handle) override;
   void CancelAll() override { queue_.clear(); }
   std::int64_t MonotonicMs() override { return nowMs_; }
-  wire::LocalDateTime Now() override { return {2026, 12, 16, 9, 5, 3}; }
+  wire::LocalDateTime Now() override { return localNow; }
   void Tone(int frequency, int milliseconds) override;
   void StartStatusText(const std::string& text, bool statusColour) override;
 
@@ -44,6 +44,8 @@ class FakeClientHost : public ClientHost {
   std::vector<wire::Record> Sent(std::string_view command) const;
 
   SocketState state = SocketState::Closed;
+  // The wall clock; tests set it.
+  wire::LocalDateTime localNow{2026, 12, 16, 9, 5, 3};
   std::vector<std::pair<std::string, std::uint16_t>> connects;  // every Connect, in order
   int closes = 0;
   std::string sentBytes;
@@ -109,6 +111,8 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   void OnExpandMainWindow() override { ++expands; }
   void OnBannerAdded(const std::string& text) override { bannerTexts.push_back(text); }
   void OnCaptionChanged(const std::string& c) override { captions.push_back(c); }
+  void OnMessagesChanged() override { ++messagesChanges; }
+  void OnQueuedEntryAdded(std::size_t index) override { queuedSelected.push_back(index); }
 
   FakeClientHost host;
   ClientConfig config;
@@ -121,6 +125,8 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   int selectAlls = 0, expands = 0;
   std::vector<bool> dialog;
   std::vector<std::string> bannerTexts, captions;
+  int messagesChanges = 0;
+  std::vector<std::size_t> queuedSelected;  // Send Later's selected entry
 };
 
 }  // namespace tovalo::client::testing

@@ -1,0 +1,254 @@
+// The inbox and the queued list: their menus, Send Later, and Timer3, which sends the
+// queued entries that have fallen due.
+#include <algorithm>
+
+#include "client/core/BannerMenu.h"
+#include "client/core/ClientCore.h"
+#include "client/core/QueuedTime.h"
+#include "client/core/PeopleOrder.h"
+#include "common/text/FieldText.h"
+#include "common/wire/CommandWords.h"
+#include "common/wire/Separators.h"
+
+namespace tovalo::client {
+namespace {
+
+std::optional<std::size_t> IndexOf(const std::vector<MessageEntry>& list, const EntryRef& ref) {
+  if (ref.index < list.size() && list[ref.index] == ref.entry) return ref.index;
+  const auto it = std::find(list.begin(), list.end(), ref.entry);
+  if (it == list.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - list.begin());
+}
+
+std::string BlobSafe(std::string_view text) {
+  return text::MakeSafe(text::FieldKind::BlobPiece, text);
+}
+
+constexpr char kGoneMeanwhile[] =
+    "The queued message was sent or deleted meanwhile and was not changed";
+
+}  // namespace
+
+// ---- finding entries again -------------------------------------------------------------
+
+std::optional<std::size_t> ClientCore::InboxIndex(const EntryRef& ref) const {
+  return IndexOf(inbox_, ref);
+}
+
+// An entry Timer3 has sent is on its way out: it is no longer there for the menu.
+std::optional<std::size_t> ClientCore::QueuedIndex(const EntryRef& ref) const {
+  if (ref.entry.tag == kDeleteTag) return std::nullopt;
+  return IndexOf(queued_, ref);
+}
+
+const MessageEntry* ClientCore::FindInbox(const EntryRef& ref) const {
+  const auto i = InboxIndex(ref);
+  return i ? &inbox_[*i] : nullptr;
+}
+
+const MessageEntry* ClientCore::FindQueued(const EntryRef& ref) const {
+  const auto i = QueuedIndex(ref);
+  return i ? &queued_[*i] : nullptr;
+}
+
+std::size_t ClientCore::TickedInList(bool personal) const {
+  const RecipientList& list = personal ? personalList_ : fullList_;
+  return static_cast<std::size_t>(std::count_if(list.entries().begin(), list.entries().end(),
+                                                [](const Recipient& r) { return r.checked; }));
+}
+
+// ---- the inbox menu ---------------------------------------------------------------------
+
+void ClientCore::DisplayInboxMessage(const EntryRef& ref) {
+  const MessageEntry* e = FindInbox(ref);
+  if (!e) return;
+  AddBanner("At " + e->dateTime + " from " + e->name + "; " + e->text);
+}
+
+void ClientCore::ForwardMessage(const EntryRef& ref, bool toAll) {
+  const MessageEntry* e = FindInbox(ref);
+  if (!e) return;
+  const MessageEntry message = *e;
+  RecipientList& list = state_.personalCurrent ? personalList_ : fullList_;
+  if (toAll)
+    for (Recipient& r : list.entries())
+      if (r.presence == Presence::Connected) r.checked = true;
+  if (Recipient* sender = list.Find(message.name)) sender->checked = false;
+  events_->OnPeopleChanged();
+  events_->OnEntryText(message.text);
+  events_->OnEntrySelectAll();
+}
+
+void ClientCore::ReplyToMessage(const EntryRef& ref) {
+  const MessageEntry* e = FindInbox(ref);
+  if (!e) return;
+  if (e->name == kDoriraduName) {
+    ShowStatus("Reply to Doriradu not allowed");
+  } else if (e->name == state_.acceptedName) {
+    ShowStatus("Reply to self is not allowed");
+  } else {
+    SelectOnlyRecipient(std::string(e->name));
+  }
+}
+
+void ClientCore::DeleteInboxMessage(const EntryRef& ref) {
+  const auto i = InboxIndex(ref);
+  if (!i) return;
+  inbox_.erase(inbox_.begin() + static_cast<std::ptrdiff_t>(*i));
+  events_->OnMessagesChanged();
+  if (config_.switches.inKeep) SaveMessages();
+}
+
+void ClientCore::DeleteAllInbox() {
+  inbox_.clear();
+  events_->OnMessagesChanged();
+  if (config_.switches.inKeep) SaveMessages();
+}
+
+// ---- Send Later -------------------------------------------------------------------------
+
+void ClientCore::SendLater(std::string text, const AskTimeFn& askTime) {
+  if (text.empty()) {
+    ShowStatus("No message entered");
+    events_->OnEntrySelectAll();
+    return;
+  }
+  if (text.back() == 'f' || text.back() == 'F') {
+    text += ' ';
+    events_->OnEntryText(text);
+  }
+  const bool personal = state_.personalCurrent;
+  const TimeAnswer answer = askTime(TimeRequest{host_.Now(), false});
+  if (exiting_) return;
+  const TimeOutcome outcome = CloseTimeForm(answer, false, TickedInList(personal));
+  if (outcome.noRecipients) ShowStatus(kNoRecipients);
+  if (outcome.cancelled) return;
+
+  const std::string when = wire::DateTimeText(outcome.when);
+  // Kept as it is saved, so the list reads the same after a restart.
+  const std::string safeText = BlobSafe(text);
+  const std::string command(wire::kMessage);
+  std::vector<MessageEntry> added;
+  if (outcome.sendToMe) {
+    added.push_back(MessageEntry{when, state_.acceptedName, safeText, command});
+  } else {
+    // In the order the list shows its people: by name.
+    for (const Recipient* r : ShownOrder(personal ? personalList_ : fullList_))
+      if (r->checked) added.push_back(MessageEntry{when, r->name, safeText, command});
+  }
+  if (queued_.size() + added.size() > kMaxQueuedEntries) {
+    ShowStatus("The Queued Messages box is full: at most " + std::to_string(kMaxQueuedEntries) +
+               " messages can wait");
+    return;
+  }
+  queued_.insert(queued_.end(), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+  events_->OnMessagesChanged();
+  events_->OnQueuedEntryAdded(queued_.size() - 1);
+  AppendHistory(text);
+  events_->OnEntryText("");
+  events_->OnExpandMainWindow();
+  ShowStatus("Your message has been placed in the Queued Messages box");
+  SaveMessages();
+}
+
+// ---- the queued menu --------------------------------------------------------------------
+
+void ClientCore::EditQueuedTime(const EntryRef& ref, const AskTimeFn& askTime) {
+  const MessageEntry* e = FindQueued(ref);
+  if (!e) return;
+  const wire::LocalDateTime shown = ParseQueuedTime(e->dateTime).value_or(host_.Now());
+  const TimeAnswer answer = askTime(TimeRequest{shown, true});
+  if (exiting_) return;
+  const TimeOutcome outcome = CloseTimeForm(answer, true, TickedInList(state_.personalCurrent));
+  if (outcome.cancelled) return;
+  // Timer3 may have sent it while the dialog was open.
+  const auto i = QueuedIndex(ref);
+  if (!i) {
+    ShowStatus(kGoneMeanwhile);
+    return;
+  }
+  MessageEntry& entry = queued_[*i];
+  if (outcome.sendToMe) entry.name = state_.acceptedName;
+  entry.dateTime = EditedTimeText(outcome.when);
+  events_->OnMessagesChanged();
+  SaveMessages();
+}
+
+void ClientCore::EditQueuedMessage(const EntryRef& ref, const std::string& answer) {
+  if (answer == kInputCancelled) return;
+  const auto i = QueuedIndex(ref);
+  if (!i) {
+    ShowStatus(kGoneMeanwhile);
+    return;
+  }
+  queued_[*i].text = BlobSafe(answer);
+  events_->OnMessagesChanged();
+  SaveMessages();
+}
+
+void ClientCore::DisplayQueuedMessage(const EntryRef& ref) {
+  const MessageEntry* e = FindQueued(ref);
+  if (!e) return;
+  AddBanner("Scheduled to be sent at " + e->dateTime + " to " + e->name + "; " + e->text);
+}
+
+// Saved at once: otherwise the Doriradu's copy brings it back at the next login.
+void ClientCore::DeleteQueuedMessage(const EntryRef& ref) {
+  const auto i = QueuedIndex(ref);
+  if (!i) return;
+  queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(*i));
+  events_->OnMessagesChanged();
+  SaveMessages();
+}
+
+// ---- Timer3 -----------------------------------------------------------------------------
+
+void ClientCore::StartQueuedSending() {
+  queuedTimer_ = host_.Schedule(kQueuedSendingTick, [this] { OnQueuedSendingTick(); });
+}
+
+// A run lasts 100 ms per due entry and may outlast the interval: a firing meanwhile does
+// nothing. Not connected, the due entries wait for the first firing after acceptance.
+void ClientCore::OnQueuedSendingTick() {
+  StartQueuedSending();
+  if (sendingRun_ || !state_.accepted) return;
+  sendingRun_ = true;
+  sentInRun_ = 0;
+  SendNextDue();
+}
+
+// The first due entry not yet sent, in list order; the list is searched again after every
+// pause because the user may have changed it meanwhile.
+void ClientCore::SendNextDue() {
+  if (!state_.accepted) {
+    EndSendingRun();
+    return;
+  }
+  const wire::LocalDateTime now = host_.Now();
+  for (MessageEntry& e : queued_) {
+    if (e.tag == kDeleteTag) continue;
+    const auto when = ParseQueuedTime(e.dateTime);
+    if (!when || !AtOrBefore(*when, now)) continue;
+    std::string recipient = e.name;
+    recipient += wire::kRecipientMark;
+    if (!SendRecord(wire::kMessage, e.dateTime, e.text, recipient)) break;
+    e.tag = std::string(kDeleteTag);
+    ++sentInRun_;
+    Pause(kQueuedSendPause, [this] { SendNextDue(); });
+    return;
+  }
+  EndSendingRun();
+}
+
+// The sent entries leave the list, and the Doriradu's copy at once.
+void ClientCore::EndSendingRun() {
+  sendingRun_ = false;
+  if (sentInRun_ == 0) return;
+  sentInRun_ = 0;
+  std::erase_if(queued_, [](const MessageEntry& e) { return e.tag == kDeleteTag; });
+  events_->OnMessagesChanged();
+  if (state_.accepted) SaveMessages();
+}
+
+}  // namespace tovalo::client
