@@ -481,6 +481,8 @@ void ClientCore::SaveSettings() {
     return;
   }
   SendRecord(wire::kSaveSettings, state_.loginName, blob, "");
+  // options branch: the banners take the options in force (the full rule is SaveSettings').
+  events_->OnBannerOptionsChanged();
 }
 
 }  // namespace tovalo::client

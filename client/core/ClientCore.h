@@ -91,6 +91,9 @@ class ClientCore {
   // ---- inbox, queued list, Send Later, scheduled sending ----
 
   // ---- banner options from the options panel ----
+  // "Apply": the options come into force and are saved at the Doriradu, which also applies
+  // them to the banners.
+  void ApplyBannerOptions(const BannerOptions& options);
 
   // State for the windows.
   const ClientState& state() const { return state_; }
