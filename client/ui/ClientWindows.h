@@ -107,6 +107,10 @@ class ClientWindows : public QObject, public ClientEvents {
   bool peopleRenderPending_ = false;
   bool messagesRenderPending_ = false;
   std::int64_t nextTryMs_ = -1;
+  // ---- options ----
+  // Command8: opens the panel with the options in force, or closes it.
+  void ToggleOptionsPanel();
+  void ShowOptionsInForce();
 };
 
 }  // namespace tovalo::client::ui
