@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kCoverWidth = 4455;
 constexpr int kCoverHeight = 375;
-constexpr double kLogoPoints = 16;
+constexpr double kLogoPoints = 26;
 
 void Colour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette p = widget.palette();
@@ -29,7 +29,7 @@ QLabel* Logo(const QString& name, QWidget* parent) {
   logo->setFont(NamedFont(a.logoFont, kLogoPoints, true));
   logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Colour(*logo, QPalette::WindowText, ToColor(a.statusLogo));
-  logo->resize(Twips(kStatusLogoGap), Twips(kStatusBandHeight));
+  logo->adjustSize();
   return logo;
 }
 

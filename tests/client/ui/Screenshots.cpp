@@ -1,6 +1,7 @@
 // Renders the client's windows offscreen to PNG files for review, next to the Doriradu's:
 // client-screenshots OUTPUT_FOLDER
 //   client-main-collapsed.png  the main window after login, collapsed
+//   client-status-sweep.png    its status band while a new text is swept in
 //   client-main-options.png    expanded, with the options panel open
 //   client-main-picker.png     the same with the background colour picker open
 //   client-banner.png          banner rows at the top of the screen
@@ -138,6 +139,13 @@ int main(int argc, char** argv) {
   bool ok = true;
   FinishStatus(*main.statusBand());
   ok = Save(main, folder, "client-main-collapsed") && ok;
+  // The status band mid-sweep: the cover with the logo on its edge reveals the new text.
+  ui::StatusBand& band = *main.statusBand();
+  band.Show("Message received by Bob", false);
+  band.timer().stop();
+  for (int tick = 0; tick < 4; ++tick) band.Tick();
+  ok = SavePixmap(band.grab(), folder, "client-status-sweep") && ok;
+  FinishStatus(band);
 
   main.ToggleCollapse();
   FinishMove(main);
