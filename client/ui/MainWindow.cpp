@@ -255,6 +255,7 @@ QListWidget* MainWindow::fullList() const { return compose_->fullList(); }
 
 QListWidget* MainWindow::personalList() const { return compose_->personalList(); }
 
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {
     M_SysTray->Unload();
