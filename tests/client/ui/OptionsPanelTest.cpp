@@ -357,6 +357,18 @@ TEST(MainWindowLookTest, ControlsListsAndStatusBandTakeTheSkin) {
     EXPECT_EQ(option1->palette().color(QPalette::Window), QColor(250, 240, 200));
     EXPECT_EQ(main.optionsPanel()->palette().color(QPalette::Window), QColor(250, 240, 200));
 
+    // The panel's grey frame, the right and bottom lines 10 twips inside its size.
+    main.optionsButton()->click();
+    const QImage panel = main.optionsPanel()->grab().toImage();
+    const QColor grey(128, 128, 128);
+    const int right = Twips(main.optionsPanel()->width() * 15 - 10);
+    const int bottom = Twips(main.optionsPanel()->height() * 15 - 10);
+    EXPECT_EQ(panel.pixelColor(40, 0), grey);
+    EXPECT_EQ(panel.pixelColor(0, 40), grey);
+    EXPECT_EQ(panel.pixelColor(right, 40), grey);
+    EXPECT_EQ(panel.pixelColor(40, bottom), grey);
+    EXPECT_EQ(panel.pixelColor(Twips(6540), 20), QColor(250, 240, 200));  // between the parts
+
     StatusBand* band = main.statusBand();
     EXPECT_EQ(band->palette().color(QPalette::Window), QColor(1, 2, 3));
     EXPECT_EQ(band->cover()->palette().color(QPalette::Window), QColor(1, 2, 3));
