@@ -172,6 +172,12 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   for (const char* name : {"Option1", "Option2"})
     if (auto* button = findChild<QWidget*>(name)) ApplyOptionButtonLook(*button);
   resize(Twips(9000), Twips(kCollapsedHeight));
+  // A list that moves or changes size shows the piece of the pattern under it again.
+  for (QAbstractScrollArea* list :
+       std::initializer_list<QAbstractScrollArea*>{fullList(), personalList(), inbox_, queued_}) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
 
   const QIcon icon = ProgramIcon();
   setWindowIcon(icon);
@@ -218,6 +224,15 @@ void MainWindow::SetOptionsPanelShown(bool shown) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  ShowListBackgrounds();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::Move) ShowListBackgrounds();
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::ShowListBackgrounds() {
   if (background_.isNull()) return;  // still being built
   ApplyListBackgrounds(*this, background_, {fullList(), personalList(), inbox_, queued_});
 }

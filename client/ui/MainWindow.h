@@ -70,6 +70,7 @@ class MainWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int HeightTwips() const;
@@ -92,6 +93,7 @@ class MainWindow : public QWidget {
   QToolButton* command8_;
   ColourPalette* picture4_;
   QPixmap background_;
+  void ShowListBackgrounds();
 };
 
 }  // namespace tovalo::client::ui

@@ -241,6 +241,7 @@ void OptionsPanel::RunSample(bool run) {
 }
 
 void OptionsPanel::SampleTick() {
+  label15_->adjustSize();  // the skin's font may have changed its width
   sampleLeft_ = NextSampleLeft(sampleLeft_, platform::PixelsToTwips(label15_->width()),
                                platform::PixelsToTwips(picture5_->width()));
   ShowSample();
