@@ -26,12 +26,14 @@ run: build
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
-# The Doriradu's windows rendered offscreen to PNG files in $(BUILD_DIR)/screenshots.
+# The windows of the Doriradu, the pop-up control, the Manager and the client rendered
+# offscreen to PNG files in $(BUILD_DIR)/screenshots.
 screenshots: configure
 	@cmake --build $(BUILD_DIR) --target doriradu-screenshots -j $(JOBS)
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/doriradu-screenshots $(BUILD_DIR)/screenshots
 	@cmake --build $(BUILD_DIR) --target popup-screenshots -j $(JOBS) && QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/popup-screenshots $(BUILD_DIR)/screenshots
 	@cmake --build $(BUILD_DIR) --target manager-screenshots -j $(JOBS) && QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/manager-screenshots $(BUILD_DIR)/screenshots
+	@cmake --build $(BUILD_DIR) --target client-screenshots -j $(JOBS) && QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/client-screenshots $(BUILD_DIR)/screenshots
 
 # The Debian packages (server, client, Manager) in $(BUILD_DIR), then the server package
 # unpacked into a temporary root and its Doriradu started from there.

@@ -24,7 +24,11 @@ class Section {
   int Number(std::string_view key, int def) const {
     return ToShort(ReadAppearanceKey(file_, name_, key, std::to_string(def)), def);
   }
-  int Part(std::string_view key, int def) const { return std::clamp(Number(key, def), 0, 255); }
+  // A colour part outside 0 to 255 is no colour: the default stands.
+  int Part(std::string_view key, int def) const {
+    const int value = Number(key, def);
+    return value < 0 || value > 255 ? def : value;
+  }
   Rgb Colour(std::string_view prefix, Rgb def) const {
     const std::string p(prefix);
     return {Part(p + "Red", def.red), Part(p + "Green", def.green), Part(p + "Blue", def.blue)};
@@ -53,7 +57,8 @@ Appearance LoadAppearance(const std::string& path) {
   a.back = background.Colour("Back", a.back);
   a.logoCharacter = background.Text("LogoCharacter", a.logoCharacter);
   a.logoFont = background.Text("LogoFont", a.logoFont);
-  a.logoSize = std::max(0, background.Number("LogoSize", a.logoSize));
+  const int logoSize = background.Number("LogoSize", a.logoSize);
+  if (logoSize >= 0) a.logoSize = logoSize;  // a negative range of sizes is no size
   a.logoRedMax = background.Part("LogoRedMax", a.logoRedMax);
   a.logoRedMin = background.Part("LogoRedMin", a.logoRedMin);
   a.logoGreenMax = background.Part("LogoGreenMax", a.logoGreenMax);

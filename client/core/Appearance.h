@@ -35,9 +35,9 @@ struct Appearance {
 std::string ReadAppearanceKey(const ini::ClientIniReader& file, std::string_view section,
                               std::string_view key, std::string_view def);
 
-// Reads the file; a missing file, key or empty value gives the default. A number that is
-// not a whole number gives the default; every number is held as a 16-bit integer, and
-// colour parts are kept within 0 to 255.
+// Reads the file (bytes in Windows-1252, kept as they are); a missing file, key or empty
+// value gives the default. A number that is not a whole 16-bit number, a colour part outside
+// 0 to 255 and a negative LogoSize give the default for that key.
 Appearance LoadAppearance(const std::string& path);
 
 }  // namespace tovalo::client

@@ -143,6 +143,9 @@ class ClientCore {
   bool sendingQueued() const { return sendingRun_; }
 
   // ---- banner options from the options panel ----
+  // "Apply": the options come into force and are saved at the Doriradu, which also applies
+  // them to the banners.
+  void ApplyBannerOptions(const BannerOptions& options);
 
   // State for the windows.
   const ClientState& state() const { return state_; }

@@ -44,8 +44,11 @@ ClientWindows::~ClientWindows() {
 }
 
 void ClientWindows::StartStatusText(const std::string& text, bool statusColour) {
-  const QColor colour = statusColour ? ToColor(CurrentAppearance().statusText) : QColor(Qt::black);
-  main_->statusBand()->Show(text::FromWire(text), colour);
+  // The connection text stands behind the cover at once and is swept in.
+  if (statusColour)
+    main_->statusBand()->Sweep(text, true);
+  else
+    main_->statusBand()->Show(text, false);
 }
 
 void ClientWindows::OnNotice(const Notice& notice) {
@@ -168,6 +171,7 @@ void ClientWindows::OnBannerAdded(const std::string& text) {
 void ClientWindows::OnBannerOptionsChanged() {
   const BannerOptions& o = core_.state().banner;
   banner_->ApplyOptions(ToColor(o.backColour), ToColor(o.textColour), o.speed);
+  ShowOptionsInForce();
 }
 
 }  // namespace tovalo::client::ui

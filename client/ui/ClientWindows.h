@@ -123,6 +123,11 @@ class ClientWindows : public QObject, public ClientEvents {
   void ShowInboxMessage();  // double-click: the message in the scrolling box
   void SelectAddedEntries();
   std::optional<std::size_t> inboxToSelect_, queuedToSelect_;
+
+  // ---- options ----
+  // Command8: opens the panel with the options in force, or closes it.
+  void ToggleOptionsPanel();
+  void ShowOptionsInForce();
 };
 
 }  // namespace tovalo::client::ui

@@ -17,10 +17,13 @@
 
 #include "client/core/ClientCore.h"
 #include "client/core/PeopleOrder.h"
+#include "client/ui/ColourPalette.h"
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Look.h"
+#include "client/ui/MainWindowLook.h"
 #include "client/ui/MessageListView.h"
 #include "client/ui/MessageMenus.h"
+#include "client/ui/OptionsPanel.h"
 #include "client/ui/StatusBand.h"
 #include "client/ui/SysTray.h"
 #include "common/platform/Twips.h"
@@ -75,6 +78,29 @@ void ShowButtonState(QToolButton& button, bool expanded) {
   button.setToolTip(expanded ? "Shrink the Tovalo2 window" : "Expand the Tovalo2 window");
 }
 
+// lstImages 3 and 4: the options button's closed and open pictures.
+QIcon OptionsImage(bool open) {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = open ? QColor(Qt::white) : QColor(0, 64, 160);
+  if (open) {
+    painter.setBrush(QColor(0, 64, 160));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0, 0, 16, 16), 3, 3);
+  }
+  painter.setPen(QPen(ink, 1.5));
+  for (int row = 0; row < 3; ++row)
+    painter.drawLine(QPointF(3, 4 + row * 4), QPointF(13, 4 + row * 4));
+  painter.setBrush(ink);
+  painter.setPen(Qt::NoPen);
+  const int knobs[] = {10, 5, 8};  // a slider's knob on each line
+  for (int row = 0; row < 3; ++row) painter.drawEllipse(QPointF(knobs[row], 4 + row * 4), 1.8, 1.8);
+  painter.end();
+  return QIcon(picture);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent), core_(core) {
@@ -97,8 +123,16 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   stepTimer_->setInterval(10);
   connect(stepTimer_, &QTimer::timeout, this, &MainWindow::StepHeight);
 
+  hostBox_ = new OptionsPanel;
+  command8_ = new QToolButton;
+  command8_->setObjectName("Command8");
+  picture4_ = new ColourPalette(this);
+  picture4_->hide();  // shown only inside a colour picker's pop-up
+  hostBox_->AttachPalette(picture4_);
+
   auto* top = new QHBoxLayout;
   top->addStretch();
+  top->addWidget(command8_);
   top->addWidget(command2_);
   auto* right = new QVBoxLayout;
   right->addLayout(top);
@@ -116,6 +150,7 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   auto* all = new QVBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
   all->addLayout(lists, 1);
+  all->addWidget(hostBox_);  // the lower part of an expanded window
   all->addWidget(status_);
   for (MessageListView* list : {inbox_, queued_}) {
     // Date/Time 50 %, From/To 20 %, Message 29 % of the list's width.
@@ -124,7 +159,20 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
     list->setColumnWidth(1, width * 20 / 100);
     list->setColumnWidth(2, width * 29 / 100);
   }
-  PaintLogoBackground(*this, 15, 50);
+  SetOptionsPanelShown(false);
+  // The pattern is painted for the expanded window, and every control takes the skin.
+  resize(Twips(9000), Twips(kExpandedHeight));
+  background_ = PaintLogoBackground(*this, 15, 50);
+  ApplyControlLook(*this, status_);
+  for (const char* name : {"Option1", "Option2"})
+    if (auto* button = findChild<QWidget*>(name)) ApplyOptionButtonLook(*button);
+  resize(Twips(9000), Twips(kCollapsedHeight));
+  // A list that moves or changes size shows the piece of the pattern under it again.
+  for (QAbstractScrollArea* list :
+       std::initializer_list<QAbstractScrollArea*>{fullList(), personalList(), inbox_, queued_}) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
 
   const QIcon icon = ProgramIcon();
   setWindowIcon(icon);
@@ -152,12 +200,38 @@ bool MainWindow::IsCollapsed() const {
 void MainWindow::ToggleCollapse() {
   stepper_.Start(stepper_.running() ? std::max(HeightTwips(), kCollapsedHeight + 1)
                                     : HeightTwips());
+  // The panel goes with the lower part, before the lists would be squeezed under it.
+  if (!stepper_.expanding()) SetOptionsPanelShown(false);
   stepTimer_->start();
   StepHeight();
 }
 
 void MainWindow::Expand() {
   if (IsCollapsed()) ToggleCollapse();
+}
+
+void MainWindow::SetOptionsPanelShown(bool shown) {
+  hostBox_->setVisible(shown);
+  if (shown) hostBox_->raise();
+  // The window's least height follows at once, so the next step can already take it lower.
+  if (layout() != nullptr) layout()->activate();
+  command8_->setIcon(OptionsImage(shown));
+  command8_->setToolTip(shown ? "Close the Tovalo2 Options menu" : "Open the Tovalo2 Options menu");
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ShowListBackgrounds();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::Move) ShowListBackgrounds();
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::ShowListBackgrounds() {
+  if (background_.isNull()) return;  // still being built
+  ApplyListBackgrounds(*this, background_, {fullList(), personalList(), inbox_, queued_});
 }
 
 void MainWindow::StepHeight() {

@@ -2,6 +2,7 @@
 // frmMain: the people lists, the inbox and the queued list, and the status band. Renders the
 // core's state; owns no data. Its close box hides it (minimises it where there is no tray).
 // It owns the tray icon (M_SysTray) and collapses and expands in steps.
+#include <QPixmap>
 #include <QWidget>
 
 #include "client/core/WindowStepper.h"
@@ -19,7 +20,9 @@ class ClientCore;
 
 namespace tovalo::client::ui {
 
+class ColourPalette;
 class ComposePanel;
+class OptionsPanel;
 class StatusBand;
 class SysTray;
 
@@ -57,6 +60,13 @@ class MainWindow : public QWidget {
   QMenu* queuedMenu() const { return mnuQueued_; }  // mnuQueued
   SysTray* sysTray() const { return M_SysTray; }
   QToolButton* collapseButton() const { return command2_; }
+  OptionsPanel* optionsPanel() const { return hostBox_; }
+  QToolButton* optionsButton() const { return command8_; }
+  ColourPalette* palettePicture() const { return picture4_; }
+  // HostBox shown or hidden, and Command8 offering to close or to open it.
+  void SetOptionsPanelShown(bool shown);
+  // The window's painted background (the logo pattern).
+  const QPixmap& background() const { return background_; }
 
  signals:
   // After the last step: the options panel's sample runs only while expanded.
@@ -64,6 +74,8 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int HeightTwips() const;
@@ -84,6 +96,12 @@ class MainWindow : public QWidget {
   QToolButton* command2_;
   QTimer* stepTimer_;
   WindowStepper stepper_;
+  // ---- options ----
+  OptionsPanel* hostBox_;
+  QToolButton* command8_;
+  ColourPalette* picture4_;
+  QPixmap background_;
+  void ShowListBackgrounds();
 };
 
 }  // namespace tovalo::client::ui

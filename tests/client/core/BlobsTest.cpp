@@ -146,7 +146,7 @@ TEST(AppearanceTest, KeysReadEmptyAndBadValuesFallBack) {
   EXPECT_EQ(a.logoRedMax, 220);
   EXPECT_EQ(a.logoRedMin, 220);
   EXPECT_EQ(a.fontName, "Liberation Serif");
-  EXPECT_EQ(a.font.red, 255);  // kept within a colour part
+  EXPECT_EQ(a.font.red, 0);  // outside a colour part: the default
   EXPECT_EQ(a.status, (Rgb{1, 191, 255}));
   EXPECT_EQ(a.statusText.blue, 0);
 }

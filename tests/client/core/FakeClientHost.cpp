@@ -40,6 +40,7 @@ void FakeClientHost::Tone(int frequency, int milliseconds) {
 
 void FakeClientHost::StartStatusText(const std::string& text, bool statusColour) {
   statusTexts.emplace_back(text, statusColour);
+  if (statusSink) statusSink(text, statusColour);
 }
 
 void FakeClientHost::AdvanceBy(std::chrono::milliseconds ms) {

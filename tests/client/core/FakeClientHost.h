@@ -57,6 +57,8 @@ class FakeClientHost : public ClientHost {
   };
   std::vector<ToneCall> tones;
   std::vector<std::pair<std::string, bool>> statusTexts;  // every text started, in order
+  // Also hands every started text on (the status band's tests animate it).
+  std::function<void(const std::string&, bool)> statusSink;
 
  private:
   std::map<std::tuple<std::int64_t, std::uint64_t>, std::pair<TimerHandle, std::function<void()>>>
@@ -113,6 +115,7 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   void OnCaptionChanged(const std::string& c) override { captions.push_back(c); }
   void OnMessagesChanged() override { ++messagesChanges; }
   void OnQueuedEntryAdded(std::size_t index) override { queuedSelected.push_back(index); }
+  void OnBannerOptionsChanged() override { ++bannerOptionChanges; }
 
   FakeClientHost host;
   ClientConfig config;
@@ -123,6 +126,7 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   int exits = 0, reloads = 0, shows = 0, personalShows = 0, fullShows = 0;
   std::vector<std::string> entryTexts, history;  // what the message entry was given
   int selectAlls = 0, expands = 0;
+  int bannerOptionChanges = 0;
   std::vector<bool> dialog;
   std::vector<std::string> bannerTexts, captions;
   int messagesChanges = 0;
