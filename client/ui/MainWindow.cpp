@@ -145,6 +145,7 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
                              "on a message for further options."));
   right->addWidget(queued_);
   auto* lists = new QHBoxLayout;
+  lists->setContentsMargins(Twips(90), 0, Twips(90), 0);
   lists->addWidget(compose_, 1);
   lists->addLayout(right, 2);
   auto* all = new QVBoxLayout(this);
