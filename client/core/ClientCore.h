@@ -215,6 +215,9 @@ class ClientCore {
   bool exiting_ = false;
 
   // ---- compose ----
+  // The message entry's text as Send and Send Later take it: false (with the status text)
+  // when it is empty; a final "f" gets a space.
+  bool TakeEntryText(std::string& text);
   // "savesettings" with the personal list and the options in force.
   void SendSettingsBlob();
   // The person's mark in the other list, where it has an entry of that name.

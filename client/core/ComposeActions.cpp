@@ -69,17 +69,22 @@ void ClientCore::PressNone() {
 
 // ---- Send -----------------------------------------------------------------------------------
 
-void ClientCore::Send(std::string text) {
+bool ClientCore::TakeEntryText(std::string& text) {
   if (text.empty()) {
     ShowStatus("No message entered");
     events_->OnEntrySelectAll();
-    return;
+    return false;
   }
   // A text ending in "f" goes out, and stays in the entry, with a space after it.
   if (text.back() == 'f' || text.back() == 'F') {
     text += ' ';
     events_->OnEntryText(text);
   }
+  return true;
+}
+
+void ClientCore::Send(std::string text) {
+  if (!TakeEntryText(text)) return;
 
   // The ticked people of the list shown, in the order shown.
   std::vector<const Recipient*> ticked;

@@ -108,15 +108,7 @@ void ClientCore::DeleteAllInbox() {
 // ---- Send Later -------------------------------------------------------------------------
 
 void ClientCore::SendLater(std::string text, const AskTimeFn& askTime) {
-  if (text.empty()) {
-    ShowStatus("No message entered");
-    events_->OnEntrySelectAll();
-    return;
-  }
-  if (text.back() == 'f' || text.back() == 'F') {
-    text += ' ';
-    events_->OnEntryText(text);
-  }
+  if (!TakeEntryText(text)) return;
   const bool personal = state_.personalCurrent;
   const TimeAnswer answer = askTime(TimeRequest{host_.Now(), false});
   if (exiting_) return;
