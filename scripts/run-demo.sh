@@ -40,11 +40,11 @@ cat <<EOT
 Tovalo2 client started as demo1 (alias Alice); its settings: $client_home/Tovalo2/Tovalo2.conf
 To make a banner appear on it:
   - press the Doriradu window's "Send Message" button and write to Alice, or
-  - start a second client as demo2 (alias Bob) in another terminal and let it write, e.g.
+  - start a second client as demo2 (alias Bob) in another terminal, tick Alice and press Send:
       mkdir -p $build/demo-client2/Tovalo2 &&
       sed 's/demo1/demo2/' "$client_home/Tovalo2/Tovalo2.conf" > $build/demo-client2/Tovalo2/Tovalo2.conf &&
       XDG_CONFIG_HOME=$build/demo-client2 $build/bin/tovalo2 -log -nosplash
-    (composing comes with the next part of the client), or
+    or
   - send one from a raw connection as demo2:
       python3 -c 'import socket,time; s=socket.create_connection(("127.0.0.1",5124)); s.sendall(b"iam\xdedemo2\xdepc2\xde\x9c"); time.sleep(1); s.sendall(b"message\xde2026/01/01 12:00:00\xdeHello Alice\xdeAlice\x83\x9c"); time.sleep(2)'
 
