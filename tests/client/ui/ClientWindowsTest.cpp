@@ -2,7 +2,6 @@
 // user's actions reach it.
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeClientHost.h"
+#include "WindowsFixture.h"
 #include "client/ui/BannerWindow.h"
 #include "client/ui/ClientWindows.h"
 #include "client/ui/Dialogs.h"
@@ -28,62 +28,13 @@ namespace {
 using testing::FakeClientHost;
 using testing::Rec;
 
-bool Until(const std::function<bool()>& condition, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-class ClientWindowsTest : public ::testing::Test {
+class ClientWindowsTest : public WindowsFixture {
  protected:
-  ClientWindowsTest() : store(QDir(dir.path()).filePath("Tovalo2.conf")) {
-    config.serverName = "office";
-    config.loginName = "alice";
-    config.workstationName = "PC1";
-    core = std::make_unique<ClientCore>(host, config, [] { return 0.0; });
-    ClientWindows::Hooks hooks;
-    hooks.ask = [this](const MessageBoxRequest& r) {
-      asked.push_back(r);
-      return kAnswerOk;
-    };
-    hooks.exitProgram = [this] { ++exits; };
-    hooks.warn = [this](const QString& text, const QString& caption) {
-      warned.push_back(caption + "|" + text);
-    };
-    windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
-    core->setEvents(windows.get());
-    core->Start();
-  }
-  ~ClientWindowsTest() override {
-    core->setEvents(nullptr);
-    windows.reset();
-    core.reset();
-  }
+  ClientWindowsTest() { Start(); }
   void LogIn() {
-    host.state = SocketState::Connected;
-    core->OnConnected();
-    core->OnBytes(Rec("identify") + Rec("accepted",
-                                        "Bob\x83\x86"
-                                        "255\x86"
-                                        "0\x86"
-                                        "False\x86"
-                                        "50\x86\xa4\xa4True",
-                                        "Alice"));
+    WindowsFixture::LogIn();
     core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob", "Carol"}, {"Van"}));
   }
-
-  QTemporaryDir dir;
-  platform::SettingsStore store;
-  FakeClientHost host;
-  ClientConfig config;
-  std::unique_ptr<ClientCore> core;
-  std::unique_ptr<ClientWindows> windows;
-  std::vector<MessageBoxRequest> asked;
-  std::vector<QString> warned;
-  int exits = 0;
 };
 
 TEST_F(ClientWindowsTest, AcceptanceShowsTheWindowWithItsLists) {

@@ -3,72 +3,36 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "FakeClientHost.h"
+#include "WindowsFixture.h"
 #include "client/ui/ClientWindows.h"
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/MainWindow.h"
-#include "common/platform/SettingsStore.h"
 #include "common/wire/ClientMessages.h"
 
 namespace tovalo::client::ui {
 namespace {
 
-using testing::FakeClientHost;
-using testing::Rec;
-
-bool Until(const std::function<bool()>& condition, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-class ComposeUiTest : public ::testing::Test {
+class ComposeUiTest : public WindowsFixture {
  protected:
-  ComposeUiTest() : store(QDir(dir.path()).filePath("Tovalo2.conf")) {
-    config.serverName = "office";
-    config.loginName = "alice";
-    config.workstationName = "PC1";
-    core = std::make_unique<ClientCore>(host, config, [] { return 0.0; });
-    ClientWindows::Hooks hooks;
-    hooks.ask = [](const MessageBoxRequest&) { return kAnswerOk; };
-    hooks.warn = [](const QString&, const QString&) {};
-    windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
-    core->setEvents(windows.get());
-    core->Start();
+  ComposeUiTest() {
+    Start();
     // Personal list: Bob. Full list: Bob (connected), Carol, Dave, Van (a phone).
-    host.state = SocketState::Connected;
-    core->OnConnected();
-    core->OnBytes(Rec("identify") + Rec("accepted",
-                                        "Bob\x83\x86"
-                                        "255\x86"
-                                        "0\x86"
-                                        "False\x86"
-                                        "50\x86\xa4\xa4True",
-                                        "Alice"));
+    LogIn();
     core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob", "Carol", "Dave"}, {"Van"}));
     panel = windows->mainWindow().compose();
     entry = panel->messageEntry()->lineEdit();
     EXPECT_TRUE(Until([&] { return panel->fullList()->count() == 4; }));
-  }
-  ~ComposeUiTest() override {
-    core->setEvents(nullptr);
-    windows.reset();
-    core.reset();
   }
 
   QPushButton* Button(const char* name) { return panel->findChild<QPushButton*>(name); }
@@ -98,12 +62,6 @@ class ComposeUiTest : public ::testing::Test {
     return texts;
   }
 
-  QTemporaryDir dir;
-  platform::SettingsStore store;
-  FakeClientHost host;
-  ClientConfig config;
-  std::unique_ptr<ClientCore> core;
-  std::unique_ptr<ClientWindows> windows;
   ComposePanel* panel = nullptr;
   QLineEdit* entry = nullptr;
 };

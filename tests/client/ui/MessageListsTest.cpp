@@ -3,20 +3,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "FakeClientHost.h"
+#include "WindowsFixture.h"
 #include "client/ui/BannerWindow.h"
 #include "client/ui/ClientWindows.h"
 #include "client/ui/ComposePanel.h"
@@ -24,23 +23,12 @@
 #include "client/ui/MainWindow.h"
 #include "client/ui/MessageListView.h"
 #include "client/ui/TimeDialog.h"
-#include "common/platform/SettingsStore.h"
 #include "common/wire/ClientMessages.h"
 
 namespace tovalo::client::ui {
 namespace {
 
-using testing::FakeClientHost;
 using testing::Rec;
-
-bool Until(const std::function<bool()>& condition, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 QStringList Column(const QTreeWidget& list, int column) {
   QStringList texts;
@@ -49,47 +37,18 @@ QStringList Column(const QTreeWidget& list, int column) {
   return texts;
 }
 
-class MessageListsTest : public ::testing::Test {
+class MessageListsTest : public WindowsFixture {
  protected:
-  MessageListsTest() : store(QDir(dir.path()).filePath("Tovalo2.conf")) {
-    config.serverName = "office";
-    config.loginName = "alice";
-    config.workstationName = "PC1";
-    core = std::make_unique<ClientCore>(host, config, [] { return 0.0; });
-    ClientWindows::Hooks hooks;
-    hooks.ask = [this](const MessageBoxRequest& r) {
-      asked.push_back(r);
-      return answer;
-    };
-    hooks.askTime = [this](const TimeRequest& r) {
-      timeRequests.push_back(r);
-      return timeAnswer;
-    };
-    hooks.askText = [this](const QString& prompt, const QString& caption, const QString& text) {
-      inputs.push_back(caption + "|" + prompt + "|" + text);
-      return typed;
-    };
-    hooks.exitProgram = [] {};
-    hooks.warn = [](const QString&, const QString&) {};
-    windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
-    core->setEvents(windows.get());
-    core->Start();
-    host.state = SocketState::Connected;
-    core->OnConnected();
-    core->OnBytes(Rec("identify") + Rec("accepted",
-                                        "\x86"
-                                        "255\x86"
-                                        "0\x86"
-                                        "False\x86"
-                                        "50\x86\xa4\xa4True",
-                                        "Alice"));
+  MessageListsTest() {
+    Start();
+    LogIn(
+        "\x86"
+        "255\x86"
+        "0\x86"
+        "False\x86"
+        "50\x86");
     core->OnBytes(wire::BuildUserList({"Bob", "Carol"}, {"Alice", "Bob", "Carol"}, {}));
     main().resize(900, 700);  // room for every row the tests click
-  }
-  ~MessageListsTest() override {
-    core->setEvents(nullptr);
-    windows.reset();
-    core.reset();
   }
   MainWindow& main() { return windows->mainWindow(); }
   void Message(const char* from, const char* text, const char* when) {
@@ -117,19 +76,6 @@ class MessageListsTest : public ::testing::Test {
       if (waiting.text == text) return true;
     return false;
   }
-
-  QTemporaryDir dir;
-  platform::SettingsStore store;
-  FakeClientHost host;
-  ClientConfig config;
-  std::unique_ptr<ClientCore> core;
-  std::unique_ptr<ClientWindows> windows;
-  std::vector<MessageBoxRequest> asked;
-  int answer = kAnswerOk;
-  std::vector<TimeRequest> timeRequests;
-  TimeAnswer timeAnswer;
-  std::vector<QString> inputs;
-  QString typed = "*cancelled*";
 };
 
 TEST_F(MessageListsTest, LabelsColumnsAndSortingByHeading) {

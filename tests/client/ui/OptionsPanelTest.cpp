@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeClientHost.h"
+#include "WindowsFixture.h"
 #include "client/core/SampleTicker.h"
 #include "client/ui/BannerWindow.h"
 #include "client/ui/ClientWindows.h"
@@ -38,43 +39,15 @@ namespace tovalo::client::ui {
 namespace {
 
 using testing::FakeClientHost;
-using testing::Rec;
 
-// The settings blob the Doriradu returns: red banners, black text, no beep, 50 ms.
-constexpr const char* kSaved =
-    "Bob\x83\x86"
-    "255\x86"
-    "0\x86"
-    "False\x86"
-    "50\x86";
-
-class OptionsPanelTest : public ::testing::Test {
+class OptionsPanelTest : public WindowsFixture {
  protected:
   OptionsPanelTest() {
-    config.serverName = "office";
-    config.loginName = "alice";
-    config.workstationName = "PC1";
-    core = std::make_unique<ClientCore>(host, config, [] { return 0.0; });
-    ClientWindows::Hooks hooks;
-    hooks.ask = [this](const MessageBoxRequest& r) {
-      asked.push_back(r);
-      return answer;
-    };
-    windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
-    core->setEvents(windows.get());
-    core->Start();
-  }
-  ~OptionsPanelTest() override {
-    core->setEvents(nullptr);
-    windows.reset();
-    core.reset();
+    answer = kAnswerNo;
+    Start();
   }
   void LogIn(bool globalBeep = true, const std::string& settings = kSaved) {
-    host.state = SocketState::Connected;
-    core->OnConnected();
-    core->OnBytes(Rec("identify") + Rec("accepted",
-                                        settings + "\xa4\xa4" + (globalBeep ? "True" : "False"),
-                                        "Alice"));
+    WindowsFixture::LogIn(settings, globalBeep);
     core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob"}, {}));
   }
   MainWindow& main() { return windows->mainWindow(); }
@@ -97,15 +70,6 @@ class OptionsPanelTest : public ::testing::Test {
     const auto saved = host.Sent("savesettings");
     return saved.empty() ? std::string() : saved.back().fields[2];
   }
-
-  QTemporaryDir dir;
-  platform::SettingsStore store{QDir(dir.path()).filePath("Tovalo2.conf")};
-  FakeClientHost host;
-  ClientConfig config;
-  std::unique_ptr<ClientCore> core;
-  std::unique_ptr<ClientWindows> windows;
-  std::vector<MessageBoxRequest> asked;
-  int answer = kAnswerNo;
 };
 
 TEST_F(OptionsPanelTest, OptionsButtonOpensThePanelWithTheOptionsInForceAndClosesIt) {

@@ -1,10 +1,8 @@
 // frmSysTray offscreen (no tray there: the icon is never shown, the rest works), and frmMain's
 // handling of its clicks and items, and its collapse and expand.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -12,19 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "FakeClientHost.h"
+#include "WindowsFixture.h"
 #include "client/ui/ClientWindows.h"
 #include "client/ui/Dialogs.h"
 #include "client/ui/Look.h"
 #include "client/ui/MainWindow.h"
 #include "client/ui/SysTray.h"
-#include "common/platform/SettingsStore.h"
 #include "common/wire/ClientMessages.h"
 
 namespace tovalo::client::ui {
 namespace {
-
-using testing::FakeClientHost;
-using testing::Rec;
 
 QIcon Picture(Qt::GlobalColor colour) {
   QPixmap pixmap(16, 16);
@@ -159,48 +154,16 @@ TEST_F(SysTrayTest, ShowMenuOpensTheMenu) {
   tray.popupMenu()->close();
 }
 
-bool Until(const std::function<bool()>& condition, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-class TrayHandlingTest : public ::testing::Test {
+// Each test starts the windows itself, with or without a tray.
+class TrayHandlingTest : public WindowsFixture {
  protected:
+  TrayHandlingTest() { answer = kAnswerNo; }
   void Start(bool trayAvailable = true) {
-    config.serverName = "office";
-    config.loginName = "alice";
-    config.workstationName = "PC1";
     config.trayAvailable = trayAvailable;
-    core = std::make_unique<ClientCore>(host, config, [] { return 0.0; });
-    ClientWindows::Hooks hooks;
-    hooks.ask = [this](const MessageBoxRequest& r) {
-      asked.push_back(r);
-      return answer;
-    };
-    hooks.exitProgram = [this] { ++exits; };
-    windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
-    core->setEvents(windows.get());
-    core->Start();
-  }
-  ~TrayHandlingTest() override {
-    if (core) core->setEvents(nullptr);
-    windows.reset();
-    core.reset();
+    WindowsFixture::Start();
   }
   void LogIn() {
-    host.state = SocketState::Connected;
-    core->OnConnected();
-    core->OnBytes(Rec("identify") + Rec("accepted",
-                                        "Bob\x83\x86"
-                                        "255\x86"
-                                        "0\x86"
-                                        "False\x86"
-                                        "50\x86\xa4\xa4True",
-                                        "Alice"));
+    WindowsFixture::LogIn();
     core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob"}, {}));
   }
   MainWindow& main() { return windows->mainWindow(); }
@@ -213,16 +176,6 @@ class TrayHandlingTest : public ::testing::Test {
   void FinishMove() {
     for (int i = 0; i < 100 && main().moving(); ++i) main().StepHeight();
   }
-
-  QTemporaryDir dir;
-  platform::SettingsStore store{QDir(dir.path()).filePath("Tovalo2.conf")};
-  FakeClientHost host;
-  ClientConfig config;
-  std::unique_ptr<ClientCore> core;
-  std::unique_ptr<ClientWindows> windows;
-  std::vector<MessageBoxRequest> asked;
-  int answer = kAnswerNo;
-  int exits = 0;
 };
 
 TEST_F(TrayHandlingTest, FrmMainSetsUpItsFourItemsIconAndTip) {
