@@ -128,6 +128,7 @@ class ClientWindows : public QObject, public ClientEvents {
   // Command8: opens the panel with the options in force, or closes it.
   void ToggleOptionsPanel();
   void ShowOptionsInForce();
+  bool openPanelWhenExpanded_ = false;  // Command8 pressed in a collapsed window
 };
 
 }  // namespace tovalo::client::ui

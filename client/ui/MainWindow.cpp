@@ -146,10 +146,13 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
   right->addWidget(queued_);
   auto* lists = new QHBoxLayout;
   lists->setContentsMargins(Twips(90), 0, Twips(90), 0);
+  lists->setSpacing(Twips(90));
+  right->setSpacing(Twips(45));
   lists->addWidget(compose_, 1);
   lists->addLayout(right, 2);
   auto* all = new QVBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
+  all->setSpacing(0);  // the panel adds exactly the height an expanded window gains
   all->addLayout(lists, 1);
   all->addWidget(hostBox_);  // the lower part of an expanded window
   all->addWidget(status_);
@@ -266,7 +269,6 @@ void MainWindow::SelectQueuedEntry(std::size_t index) { queued_->SelectEntry(ind
 QListWidget* MainWindow::fullList() const { return compose_->fullList(); }
 
 QListWidget* MainWindow::personalList() const { return compose_->personalList(); }
-
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {

@@ -28,6 +28,14 @@ void ClientWindows::ConnectOptions() {
   });
   // The sample scrolls while the window is expanded.
   connect(main_.get(), &MainWindow::expandedChanged, panel, &OptionsPanel::RunSample);
+  connect(main_.get(), &MainWindow::expandedChanged, this, [this](bool expanded) {
+    // A collapse that was under way when Command8 was pressed forgets it.
+    const bool open = expanded && openPanelWhenExpanded_;
+    openPanelWhenExpanded_ = false;
+    if (!open) return;
+    ShowOptionsInForce();
+    main_->SetOptionsPanelShown(true);
+  });
 }
 
 // Command8: an opening panel shows the options in force.
@@ -35,6 +43,12 @@ void ClientWindows::ToggleOptionsPanel() {
   OptionsPanel* panel = main_->optionsPanel();
   if (!panel->isHidden()) {
     main_->SetOptionsPanelShown(false);
+    return;
+  }
+  // The panel lives in the lower part: a collapsed window expands first, then shows it.
+  if (main_->IsCollapsed() || main_->moving()) {
+    openPanelWhenExpanded_ = true;
+    main_->Expand();
     return;
   }
   ShowOptionsInForce();

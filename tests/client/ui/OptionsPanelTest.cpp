@@ -52,7 +52,11 @@ class OptionsPanelTest : public WindowsFixture {
   }
   MainWindow& main() { return windows->mainWindow(); }
   OptionsPanel& panel() { return *main().optionsPanel(); }
-  void ClickOptionsButton() { main().optionsButton()->click(); }
+  // Command8, and the expanding it starts in a collapsed window, step by step.
+  void ClickOptionsButton() {
+    main().optionsButton()->click();
+    for (int i = 0; i < 100 && main().moving(); ++i) main().StepHeight();
+  }
   // A click on the box's indicator.
   void ClickBeep() {
     QTest::mouseClick(panel().beep(), Qt::LeftButton, {}, QPoint(6, panel().beep()->height() / 2));
@@ -93,6 +97,29 @@ TEST_F(OptionsPanelTest, OptionsButtonOpensThePanelWithTheOptionsInForceAndClose
   ClickOptionsButton();
   EXPECT_FALSE(panel().isVisible());
   EXPECT_EQ(command8->toolTip(), "Open the Tovalo2 Options menu");
+}
+
+// The panel lives in the lower part: in a collapsed window Command8 expands it first.
+TEST_F(OptionsPanelTest, OptionsButtonInACollapsedWindowExpandsItThenOpensThePanel) {
+  LogIn();
+  ASSERT_TRUE(main().IsCollapsed());
+  main().optionsButton()->click();
+  EXPECT_TRUE(main().moving());
+  EXPECT_FALSE(panel().isVisible());
+  for (int i = 0; i < 100 && main().moving(); ++i) main().StepHeight();
+  EXPECT_EQ(main().height(), Twips(5700));
+  EXPECT_TRUE(panel().isVisible());
+  EXPECT_TRUE(panel().sampleTimer().isActive());
+  EXPECT_EQ(main().optionsButton()->toolTip(), "Close the Tovalo2 Options menu");
+
+  // Pressed while the window collapses, it opens nothing later.
+  main().ToggleCollapse();
+  main().optionsButton()->click();
+  for (int i = 0; i < 100 && main().moving(); ++i) main().StepHeight();
+  EXPECT_TRUE(main().IsCollapsed());
+  main().ToggleCollapse();
+  for (int i = 0; i < 100 && main().moving(); ++i) main().StepHeight();
+  EXPECT_FALSE(panel().isVisible());
 }
 
 TEST_F(OptionsPanelTest, SliderRangeAndStepsAndTheSampleFollowsIt) {
