@@ -7,6 +7,7 @@
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/MainWindow.h"
+#include "client/ui/MessageMenus.h"  // PopupCentred
 #include "common/text/UiText.h"
 
 namespace tovalo::client::ui {
@@ -41,9 +42,9 @@ void ClientWindows::ConnectCompose() {
   connect(compose, &ComposePanel::listMenuRequested, this,
           [this, compose](bool personal, const QString& name, const QPoint& at) {
             if (personal) {
-              if (!name.isEmpty()) compose->personalListMenu()->popup(at);
+              if (!name.isEmpty()) PopupCentred(*compose->personalListMenu(), at);
             } else if (core_.CanAddPersonal(text::ToWire(name))) {
-              compose->fullListMenu()->popup(at);
+              PopupCentred(*compose->fullListMenu(), at);
             }
           });
   connect(compose, &ComposePanel::addPersonalClicked, this,
