@@ -85,7 +85,9 @@ void ClientWindows::OnReconnectDialog(bool open) {
 }
 
 void ClientWindows::OpenReconnectDialog() {
-  auto* dialog = new ConnectDialog;
+  // Modal to the main window only: the tray icon must still bring the dialog forward.
+  auto* dialog = new ConnectDialog(main_.get());
+  dialog->setWindowModality(Qt::WindowModal);
   connect_ = dialog;
   dialog->ShowNextTry(nextTryMs_);
   connect(dialog, &ConnectDialog::connectClicked, this, [this] { core_.ConnectNow(); });

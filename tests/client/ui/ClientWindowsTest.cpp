@@ -127,6 +127,10 @@ TEST_F(ClientWindowsTest, ReconnectDialogOpensAndClosesWhenATryConnects) {
     ASSERT_NE(windows->connectDialog(), nullptr);
     seen = true;
     EXPECT_TRUE(windows->connectDialog()->nextTry()->text().contains("2 seconds"));
+    // It holds the main window only, so the tray icon can still bring it forward.
+    EXPECT_EQ(windows->connectDialog()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(windows->connectDialog()->parentWidget(), &windows->mainWindow());
+    EXPECT_EQ(QApplication::activeModalWidget(), windows->connectDialog());
     host.state = SocketState::Connected;
     core->OnConnected();  // an automatic try got through
   });
