@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 #include "client/core/QueuedTime.h"
 #include "common/text/FieldText.h"
 #include "common/wire/ClientMessages.h"
