@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,17 +155,24 @@ std::string RecordShaped(Input& in) {
       pieces += wire::kAcceptedSeparator + std::string(in.Bool() ? "True" : "False");
     return wire::BuildRecord(word, pieces, in.Name(), "");
   }
-  if (lower == "userlist")
-    return wire::BuildRecord(word, NameList(in, wire::kUserListMark),
-                             NameList(in, wire::kUserListMark), NameList(in, wire::kUserListMark));
-  if (lower == "message")
-    return wire::BuildRecord(word, in.Name(), in.Text(),
+  // The input is read field by field, in order (arguments have no order of evaluation).
+  if (lower == "userlist") {
+    const std::string connected = NameList(in, wire::kUserListMark);
+    const std::string users = NameList(in, wire::kUserListMark);
+    return wire::BuildRecord(word, connected, users, NameList(in, wire::kUserListMark));
+  }
+  if (lower == "message") {
+    const std::string sender = in.Name();
+    const std::string text = in.Text();
+    return wire::BuildRecord(word, sender, text,
                              "2026/12/16 09:0" + std::to_string(in.Byte() % 10) + ":00");
+  }
   if (lower == "rejected") return wire::BuildRecord(word, in.Bool() ? "" : "Go away", "", "");
   // Every record has four fields; fewer are not ours.
   if (in.Byte() % 16 == 0)
     return wire::BuildRecord(word).substr(0, word.size()) + wire::kRecordTerminator;
-  return wire::BuildRecord(word, in.Name(), in.Name(), "");
+  const std::string first = in.Name();
+  return wire::BuildRecord(word, first, in.Name(), "");
 }
 
 // The dialogs of the banner menu: Yes to everything.
@@ -173,7 +181,10 @@ class YesDialogs final : public BannerDialogs {
   void Warning(const std::string&, const std::string&) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return true; }
   void ShowText(const std::string&, const std::string&) override {}
-  void ReplyTo(const std::string&) override {}
+  void ReplyTo(const std::string& name) override {
+    if (replyTo) replyTo(name);
+  }
+  std::function<void(const std::string&)> replyTo;
 };
 
 // The fake host that checks every record as it is sent instead of keeping it.
@@ -187,6 +198,10 @@ class CheckingHost final : public FakeClientHost {
 
 void CheckingHost::Send(std::string_view bytes) {
   ++records;
+  // FUZZ_TRACE=1: every record sent, its start, for reading a crash's input.
+  static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;
+  if (trace)
+    std::fprintf(stderr, "sent %zu bytes: %.60s\n", bytes.size(), std::string(bytes).c_str());
   Check(state == SocketState::Connected, "sent while not connected");
   // One whole record per write: the terminator at its end only, four fields.
   Check(!bytes.empty() && bytes.back() == wire::kRecordTerminator, "record without terminator");
@@ -308,7 +323,7 @@ struct Run {
 
   void Step(Input& in, bool modalAllowed) {
     ClientCore& c = *core;
-    switch (in.Byte() % 24) {
+    switch (in.Byte() % 26) {
       case 0:
         c.OnBytes(in.Bytes(in.Size(4096)));
         break;
@@ -416,7 +431,8 @@ struct Run {
         break;
       case 15: {
         BannerOptions o;
-        o.backColour = static_cast<std::uint32_t>(in.Byte()) << (in.Byte() % 32);
+        const std::uint32_t back = in.Byte();
+        o.backColour = back << (in.Byte() % 32);
         o.textColour = static_cast<std::uint32_t>(in.Byte()) * 65793u;
         o.beepOn = in.Bool();
         o.speed = static_cast<std::int8_t>(in.Byte()) * 3;
@@ -442,8 +458,11 @@ struct Run {
           case 2:
             banners.Tick();
             break;
-          default:
-            banners.SetScreen(in.Byte() * 150, in.Byte() * 15, 1 + in.Byte() % 300);
+          default: {
+            const int width = in.Byte() * 150;
+            const int height = in.Byte() * 15;
+            banners.SetScreen(width, height, 1 + in.Byte() % 300);
+          }
         }
         break;
       }
@@ -451,7 +470,8 @@ struct Run {
       case 19: {
         // Up to a little over 10 minutes: the keep-alive's 500 s, Timer3's 15 s, the tones.
         static constexpr std::int64_t kSteps[] = {10, 80, 100, 2'000, 15'000, 60'000};
-        Advance(kSteps[in.Byte() % std::size(kSteps)] * (1 + in.Byte() % 10));
+        const std::int64_t ms = kSteps[in.Byte() % std::size(kSteps)];
+        Advance(ms * (1 + in.Byte() % 10));
         break;
       }
       case 20:
@@ -470,13 +490,41 @@ struct Run {
           case 1:
             c.CloseIfInError();
             break;
-          case 2:
-            c.SetServer(in.Name(), static_cast<std::uint16_t>(in.Byte() + 1));
-            break;
+          case 2: {
+            std::string server = in.Name();
+            c.SetServer(std::move(server), static_cast<std::uint16_t>(in.Byte() + 1));
+          } break;
           default:
             if (in.Byte() == 0) c.ExitClient();  // rare: nothing happens after it
         }
         break;
+      case 23: {
+        // The usual start in one step: connected, identified, accepted, the first list.
+        host.state = SocketState::Connected;
+        c.OnConnected();
+        std::string pieces = SettingsPieces(in);
+        pieces += wire::kAcceptedSeparator;
+        pieces += MessagesPieces(in);
+        pieces += wire::kAcceptedSeparator;
+        pieces += in.Bool() ? "True" : "False";
+        c.OnBytes(wire::BuildRecord("identify", "", "", "") +
+                  wire::BuildRecord("accepted", pieces, in.Name(), ""));
+        if (!c.exiting())
+          c.OnBytes(
+              wire::BuildUserList({"Bob", "Carol"}, {"Alice", "Bob", "Carol", "Dan"}, {"Van"}));
+        break;
+      }
+      case 24: {
+        // The banner menu's Display in Box and Reply; Reply reaches the core as the window's.
+        Banners& banners = c.banners();
+        banners.messageIndex = in.Byte() % 8;
+        dialogs.replyTo = [&c](const std::string& name) { c.SelectOnlyRecipient(name); };
+        if (in.Bool())
+          DisplayInBox(banners, dialogs);
+        else
+          Reply(banners, c.state().acceptedName, dialogs);
+        break;
+      }
       default:
         host.RunPending();
     }
@@ -505,6 +553,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.Step(in, true);
     if (!run.core->exiting()) run.host.RunPending();
     CheckBounds(*run.core, run.host);
+    if (std::getenv("FUZZ_TRACE"))
+      std::fprintf(stderr, "step %d: accepted %d, inbox %zu, queued %zu, at %lld ms\n", step,
+                   run.core->state().accepted, run.core->inbox().size(), run.core->queued().size(),
+                   static_cast<long long>(run.host.nowMs()));
     run.host.statusTexts.clear();
     run.host.tones.clear();
   }
