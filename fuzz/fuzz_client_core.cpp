@@ -71,8 +71,8 @@ class Input {
   }
   // Short texts from the input, or long ones that reach the limits of the records and blobs.
   std::string Text() {
-    const std::uint8_t kind = Byte() % 8;
-    if (kind == 7) {
+    // Rarely: they make a run slow.
+    if (Byte() % 16 == 15) {
       static constexpr std::size_t kSizes[] = {kMaxBlobBytes - 40, kMaxBlobBytes + 1,
                                                ClientCore::kMaxSentRecordBytes - 60,
                                                ClientCore::kMaxSentRecordBytes + 1};
