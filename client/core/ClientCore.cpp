@@ -305,6 +305,13 @@ void ClientCore::RestoreMessages(std::string_view blob) {
     lists.queued.resize(kMaxQueuedEntries);
   }
   for (MessageEntry& e : lists.queued) e.tag = std::string(wire::kMessage);
+  // Kept, but Timer3 cannot send these until they are shortened.
+  const auto tooLong = std::count_if(lists.queued.begin(), lists.queued.end(), [](const auto& e) {
+    return QueuedRecordBytes(e) > kMaxSentRecordBytes;
+  });
+  if (tooLong > 0)
+    ShowStatus(std::to_string(tooLong) +
+               " queued message(s) are too long to be sent; edit or delete them");
   queued_ = std::move(lists.queued);
   inbox_ = std::move(lists.inbox);
   if (inbox_.size() > kMaxInboxEntries)

@@ -93,6 +93,9 @@ class ClientCore {
   // The longest record the Doriradu's reader takes from a client; a longer message is
   // refused here instead of being cut off there.
   static constexpr std::size_t kMaxSentRecordBytes = 1024u * 1024u;
+  // The size of the "message" record that carries the text (the fields made safe).
+  static std::size_t MessageRecordBytes(std::string_view dateTime, std::string_view text,
+                                        std::string_view recipients);
 
   // The user ticked or cleared a person's box in the full list or the personal list.
   void SetChecked(bool personal, const std::string& name, bool checked);
@@ -231,6 +234,9 @@ class ClientCore {
   void SendNextDue();
   void EndSendingRun();
   std::size_t TickedInList(bool personal) const;
+  // The record Timer3 sends the queued entry in; the status text when it is too long.
+  static std::size_t QueuedRecordBytes(const MessageEntry& entry);
+  static std::string TooLongText(std::size_t recordBytes);
   // Where the entry is now; none when it is gone or (queued) already sent.
   std::optional<std::size_t> InboxIndex(const EntryRef& ref) const;
   std::optional<std::size_t> QueuedIndex(const EntryRef& ref) const;

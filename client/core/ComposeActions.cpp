@@ -102,13 +102,9 @@ void ClientCore::Send(std::string text) {
   const std::string dateTime = wire::DateTimeText(host_.Now());
 
   // The Doriradu would take a longer record for an attack; the text stays for shortening.
-  const std::size_t size =
-      wire::BuildRecord(wire::kMessage, dateTime,
-                        text::MakeSafe(text::FieldKind::RecordField, text), recipients)
-          .size();
+  const std::size_t size = MessageRecordBytes(dateTime, text, recipients);
   if (size > kMaxSentRecordBytes) {
-    ShowStatus("Your message is too long to be sent (" + std::to_string(size / 1024) +
-               " KiB, at most 1024 KiB)");
+    ShowStatus(TooLongText(size));
     events_->OnEntrySelectAll();
     return;
   }
@@ -121,6 +117,20 @@ void ClientCore::Send(std::string text) {
   AppendHistory(text);
   // The marks stay, ready for the next message.
   events_->OnEntryText("");
+}
+
+std::size_t ClientCore::MessageRecordBytes(std::string_view dateTime, std::string_view text,
+                                           std::string_view recipients) {
+  using text::FieldKind;
+  return wire::BuildRecord(wire::kMessage, text::MakeSafe(FieldKind::RecordField, dateTime),
+                           text::MakeSafe(FieldKind::RecordField, text),
+                           text::MakeSafe(FieldKind::RecordField, recipients))
+      .size();
+}
+
+std::string ClientCore::TooLongText(std::size_t recordBytes) {
+  return "Your message is too long to be sent (" + std::to_string(recordBytes / 1024) +
+         " KiB, at most 1024 KiB)";
 }
 
 void ClientCore::AppendHistory(std::string text) {

@@ -51,6 +51,12 @@ const MessageEntry* ClientCore::FindQueued(const EntryRef& ref) const {
   return i ? &queued_[*i] : nullptr;
 }
 
+std::size_t ClientCore::QueuedRecordBytes(const MessageEntry& entry) {
+  std::string recipient = entry.name;
+  recipient += wire::kRecipientMark;
+  return MessageRecordBytes(entry.dateTime, entry.text, recipient);
+}
+
 std::size_t ClientCore::TickedInList(bool personal) const {
   const RecipientList& list = personal ? personalList_ : fullList_;
   return static_cast<std::size_t>(std::count_if(list.entries().begin(), list.entries().end(),
@@ -128,6 +134,13 @@ void ClientCore::SendLater(std::string text, const AskTimeFn& askTime) {
     for (const Recipient* r : ShownOrder(personal ? personalList_ : fullList_))
       if (r->checked) added.push_back(MessageEntry{when, r->name, safeText, command});
   }
+  // Timer3 could never send a longer one: the text stays in the entry for shortening.
+  for (const MessageEntry& e : added)
+    if (const std::size_t size = QueuedRecordBytes(e); size > kMaxSentRecordBytes) {
+      ShowStatus(TooLongText(size));
+      events_->OnEntrySelectAll();
+      return;
+    }
   if (queued_.size() + added.size() > kMaxQueuedEntries) {
     ShowStatus("The Queued Messages box is full: at most " + std::to_string(kMaxQueuedEntries) +
                " messages can wait");
@@ -160,9 +173,14 @@ void ClientCore::EditQueuedTime(const EntryRef& ref, const AskTimeFn& askTime) {
     ShowStatus(kGoneMeanwhile);
     return;
   }
-  MessageEntry& entry = queued_[*i];
-  if (outcome.sendToMe) entry.name = state_.acceptedName;
-  entry.dateTime = EditedTimeText(outcome.when);
+  MessageEntry edited = queued_[*i];
+  if (outcome.sendToMe) edited.name = state_.acceptedName;
+  edited.dateTime = EditedTimeText(outcome.when);
+  if (const std::size_t size = QueuedRecordBytes(edited); size > kMaxSentRecordBytes) {
+    ShowStatus(TooLongText(size));
+    return;
+  }
+  queued_[*i] = std::move(edited);
   events_->OnMessagesChanged();
   SaveMessages();
 }
@@ -174,7 +192,13 @@ void ClientCore::EditQueuedMessage(const EntryRef& ref, const std::string& answe
     ShowStatus(kGoneMeanwhile);
     return;
   }
-  queued_[*i].text = BlobSafe(answer);
+  MessageEntry edited = queued_[*i];
+  edited.text = BlobSafe(answer);
+  if (const std::size_t size = QueuedRecordBytes(edited); size > kMaxSentRecordBytes) {
+    ShowStatus(TooLongText(size));
+    return;
+  }
+  queued_[*i] = std::move(edited);
   events_->OnMessagesChanged();
   SaveMessages();
 }
@@ -222,6 +246,8 @@ void ClientCore::SendNextDue() {
     if (e.tag == kDeleteTag) continue;
     const auto when = ParseQueuedTime(e.dateTime);
     if (!when || !AtOrBefore(*when, now)) continue;
+    // Restored too long to send (the user was told): it waits to be edited or deleted.
+    if (QueuedRecordBytes(e) > kMaxSentRecordBytes) continue;
     std::string recipient = e.name;
     recipient += wire::kRecipientMark;
     if (!SendRecord(wire::kMessage, e.dateTime, e.text, recipient)) break;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 
 namespace tovalo::client::testing {
 namespace {

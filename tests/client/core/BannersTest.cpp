@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 #include "client/core/BannerMenu.h"
 #include "client/core/Banners.h"
 #include "common/wire/ClientMessages.h"

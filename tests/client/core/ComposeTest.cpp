@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 #include "client/core/EntryCompletion.h"
 #include "client/core/PeopleOrder.h"
 #include "common/wire/ClientMessages.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 #include "client/core/QueuedTime.h"
 #include "common/text/FieldText.h"
 #include "common/wire/ClientMessages.h"
@@ -213,6 +213,50 @@ TEST_F(MessagesTest, SeparatorBytesSurviveSendLaterAndRestore) {
     EXPECT_EQ(sent[i].fields[2], text::MakeSafe(text::FieldKind::BlobPiece, texts[i / 2])) << i;
     EXPECT_EQ(sent[i].fields[3], std::string(i % 2 ? "Carol" : "Bob") + "\x83") << i;
   }
+}
+
+// Timer3 sends a queued entry in one "message" record: one the Doriradu would refuse as too
+// long is refused when it is made, and one restored that long waits, unsent, to be edited.
+TEST_F(MessagesTest, QueuedTextsTooLongForOneRecordAreNeverSent) {
+  const std::size_t frame =
+      wire::BuildRecord("message", "2026/12/16 10:00:00", "", "Bob\x83").size();
+  const std::string longest(ClientCore::kMaxSentRecordBytes - frame, 'x');
+  const std::string restoredTooLong(ClientCore::kMaxSentRecordBytes, 'r');
+  LogInWithPeople(Queued("2026/12/16 09:00:00", "Carol", restoredTooLong) +
+                  Queued("2026/12/16 09:00:00", "Dan", "short"));
+  ASSERT_EQ(core->queued().size(), 2u);
+  EXPECT_TRUE(ShowedStatus("1 queued message(s) are too long to be sent; edit or delete them"));
+  Tick("Bob");
+
+  // "\x9c" becomes "oe" in the saved text: one byte more than the record holds.
+  core->SendLater(longest.substr(1) + "\x9c", Answer(TimeButton::Ok));
+  EXPECT_EQ(core->queued().size(), 2u);
+  EXPECT_TRUE(ShowedStatus("Your message is too long to be sent (1024 KiB, at most 1024 KiB)"));
+  EXPECT_TRUE(entryTexts.empty());  // the text stays for shortening
+  EXPECT_TRUE(history.empty());
+
+  core->SendLater(longest, Answer(TimeButton::Ok));
+  ASSERT_EQ(core->queued().size(), 3u);
+  core->EditQueuedMessage(QueuedRef(2), longest + "y");
+  EXPECT_EQ(core->queued()[2].text, longest);
+  core->EditQueuedMessage(QueuedRef(1), "\x9c" + longest);
+  EXPECT_EQ(core->queued()[1].text, "short");
+
+  host.localNow = {2026, 12, 16, 10, 0, 0};
+  host.AdvanceSeconds(15 + 1);
+  const auto sent = host.Sent("message");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].fields[3], "Dan\x83");
+  EXPECT_EQ(sent[1].fields[3], "Bob\x83");
+  EXPECT_EQ(sent[1].raw.size() + 1, ClientCore::kMaxSentRecordBytes);
+  ASSERT_EQ(core->queued().size(), 1u);
+  EXPECT_EQ(core->queued()[0].name, "Carol");
+
+  // Shortened, it goes with the next firing.
+  core->EditQueuedMessage(QueuedRef(0), "shorter");
+  host.AdvanceSeconds(15 + 1);
+  ASSERT_EQ(host.Sent("message").size(), 3u);
+  EXPECT_TRUE(core->queued().empty());
 }
 
 // ---- Timer3 -------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // go to the Doriradu with the personal list, and the banners take them.
 #include <gtest/gtest.h>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 
 namespace tovalo::client {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 #include "common/wire/ClientMessages.h"
 
 namespace tovalo::client::testing {

@@ -2,7 +2,7 @@
 // fake clock's 10 ms ticks.
 #include <gtest/gtest.h>
 
-#include "FakeClientHost.h"
+#include "ClientCoreFixture.h"
 #include "client/core/SampleTicker.h"
 #include "client/core/StatusBandStages.h"
 
