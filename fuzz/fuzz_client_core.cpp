@@ -245,6 +245,14 @@ void CheckingHost::Send(std::string_view bytes) {
 
 void CheckBounds(const ClientCore& core, const FakeClientHost& host) {
   Check(core.inbox().size() <= kMaxInboxEntries, "inbox entries");
+  std::size_t inboxBytes = 0;
+  for (const MessageEntry& e : core.inbox())
+    inboxBytes += e.dateTime.size() + e.name.size() + e.text.size();
+  Check(core.inbox().size() <= 1 || inboxBytes <= kMaxInboxBytes, "inbox bytes");
+  std::size_t waitingBytes = 0;
+  for (const std::string& text : core.banners().waiting()) waitingBytes += text.size();
+  Check(core.banners().waiting().size() <= 1 || waitingBytes <= kMaxWaitingBannerBytes,
+        "waiting banner bytes");
   Check(core.queued().size() <= kMaxQueuedEntries, "queued entries");
   Check(core.waitingMessages() <= kMaxWaitingMessages, "waiting messages");
   for (const MessageEntry& e : core.queued()) {

@@ -39,8 +39,16 @@ void Banners::Add(std::string text) {
     Place(std::move(text));
     return;
   }
+  waitingBytes_ += text.size();
   waiting_.push_back(std::move(text));
-  if (size() > kMaxBanners) waiting_.pop_front();
+  // The newest always waits; the inbox keeps every text whole.
+  while (waiting_.size() > 1 && (size() > kMaxBanners || waitingBytes_ > kMaxWaitingBannerBytes))
+    DropOldestWaiting();
+}
+
+void Banners::DropOldestWaiting() {
+  waitingBytes_ -= waiting_.front().size();
+  waiting_.pop_front();
 }
 
 void Banners::Place(std::string text) {
@@ -85,6 +93,7 @@ void Banners::Restack() {
 
 void Banners::TakeWaiting() {
   while (!waiting_.empty() && shown_.size() < mostRows()) {
+    waitingBytes_ -= waiting_.front().size();
     std::string text = std::move(waiting_.front());
     waiting_.pop_front();
     Place(std::move(text));

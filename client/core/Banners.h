@@ -18,6 +18,8 @@ inline constexpr int kRestLeftTwips = 200;
 inline constexpr std::size_t kMaxBannerChars = 1'000;
 // Banners on screen and waiting for a row, together; beyond it the oldest waiting one goes.
 inline constexpr std::size_t kMaxBanners = 500;
+// The texts of the banners waiting for a row, together; beyond it the oldest waiting one goes.
+inline constexpr std::size_t kMaxWaitingBannerBytes = 32u * 1024u * 1024u;
 
 struct Banner {
   int number = 0;     // the element number of Label1, 1 or higher
@@ -46,7 +48,10 @@ class Banners {
   // RemoveBanner: false when no banner has that number. Waiting banners take freed rows.
   bool Remove(int number);
   // Forgets the banners waiting for a row.
-  void ClearWaiting() { waiting_.clear(); }
+  void ClearWaiting() {
+    waiting_.clear();
+    waitingBytes_ = 0;
+  }
   // One tick of Timer1; true when any banner moved.
   bool Tick();
   // Whether a tick can move anything: a banner still coming in, or a ticker.
@@ -88,7 +93,10 @@ class Banners {
   Measure measure_;
   int screenWidth_, screenHeight_, rowHeight_;
   std::vector<Banner> shown_;  // sorted by number
+  void DropOldestWaiting();
+
   std::deque<std::string> waiting_;
+  std::size_t waitingBytes_ = 0;
   bool parked_ = true;
   int windowHeight_ = 0;
 };

@@ -314,8 +314,7 @@ void ClientCore::RestoreMessages(std::string_view blob) {
                " queued message(s) are too long to be sent; edit or delete them");
   queued_ = std::move(lists.queued);
   inbox_ = std::move(lists.inbox);
-  if (inbox_.size() > kMaxInboxEntries)
-    inbox_.erase(inbox_.begin(), inbox_.end() - static_cast<std::ptrdiff_t>(kMaxInboxEntries));
+  TrimInbox();
   events_->OnMessagesChanged();
 }
 
@@ -440,11 +439,21 @@ void ClientCore::DeliverWaiting() {
 
 void ClientCore::Deliver(const IncomingMessage& message) {
   AddBanner("At " + message.dateTime + " from " + message.sender + "; " + message.text);
-  if (inbox_.size() >= kMaxInboxEntries) inbox_.erase(inbox_.begin());
   inbox_.push_back(MessageEntry{message.dateTime, message.sender, message.text, ""});
+  TrimInbox();
   events_->OnMessagesChanged();
   events_->OnInboxEntryAdded(inbox_.size() - 1);
   SendRecord(wire::kReceived, state_.acceptedName, message.sender, "");
+}
+
+void ClientCore::TrimInbox() {
+  std::size_t keep = 0, bytes = 0;
+  for (auto it = inbox_.rbegin(); it != inbox_.rend() && keep < kMaxInboxEntries; ++it) {
+    bytes += it->dateTime.size() + it->name.size() + it->text.size();
+    if (keep > 0 && bytes > kMaxInboxBytes) break;
+    ++keep;
+  }
+  inbox_.erase(inbox_.begin(), inbox_.end() - static_cast<std::ptrdiff_t>(keep));
 }
 
 void ClientCore::AddBanner(std::string text) {

@@ -27,6 +27,8 @@ namespace tovalo::client {
 inline constexpr std::size_t kMaxRecordBytes =
     16u * 1024u * 1024u;  // a "userlist" of a large directory
 inline constexpr std::size_t kMaxInboxEntries = 10'000;
+// The inbox's texts together: a sender of many long messages cannot fill the memory.
+inline constexpr std::size_t kMaxInboxBytes = 64u * 1024u * 1024u;
 inline constexpr std::size_t kMaxWaitingMessages = 1'000;   // behind the beeps
 inline constexpr std::size_t kMaxBlobBytes = 512u * 1024u;  // what the Doriradu stores
 
@@ -190,6 +192,8 @@ class ClientCore {
   void Deliver(const IncomingMessage& message);
   void DeliverWaiting();
   void AddBanner(std::string text);
+  // Drops the oldest inbox entries beyond the bounds; the newest always stays.
+  void TrimInbox();
   // Brings a list to the front and tells the windows.
   void ShowList(bool personal);
 

@@ -170,6 +170,26 @@ TEST(BannersTest, TheWaitingBannersAreBoundedKeepingTheNewest) {
   EXPECT_EQ(b.back(), "m" + std::to_string(kMaxBanners + 9));
 }
 
+TEST(BannersTest, TheWaitingTextsAreBoundedInBytesKeepingTheNewest) {
+  Banners b = Make(1);
+  b.Add("on screen");
+  const std::string big(1024u * 1024u, 'x');
+  const std::size_t fit = kMaxWaitingBannerBytes / big.size();
+  for (std::size_t i = 0; i < fit + 2; ++i) b.Add(big + std::to_string(i));
+  EXPECT_EQ(b.shown()[0].text, "on screen");
+  ASSERT_EQ(b.waiting().size(), fit - 1);  // each text is a few bytes over 1 MiB
+  EXPECT_EQ(b.waiting().back(), big + std::to_string(fit + 1));
+  // Freed rows still take the oldest waiting text, and the count follows.
+  ASSERT_TRUE(b.Remove(1));
+  EXPECT_EQ(b.shown()[0].text, big + "3");
+  // One text larger than the whole bound still waits: the newest is never dropped.
+  b.ClearWaiting();
+  b.Add(std::string(kMaxWaitingBannerBytes + 1, 'y'));
+  EXPECT_EQ(b.waiting().size(), 1u);
+  b.Add("small");
+  EXPECT_EQ(b.waiting(), (std::deque<std::string>{"small"}));
+}
+
 TEST(BannersTest, RowUnderThePointer) {
   Banners b = Make();
   EXPECT_EQ(b.At(0, 0), nullptr);  // parked

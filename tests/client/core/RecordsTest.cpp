@@ -207,6 +207,30 @@ TEST_F(LimitsTest, InboxAndBannersKeepTheNewestAtTheirBounds) {
   EXPECT_EQ(host.Sent("received").size(), kMaxInboxEntries + 5);  // every one is answered
 }
 
+// A sender of many long messages: the inbox and the waiting banners keep the newest within
+// their byte bounds, and every message is still answered.
+TEST_F(LimitsTest, LongMessagesKeepTheInboxAndTheBannersWithinTheirBytes) {
+  LogIn(
+      "\x86"
+      "1\x86"
+      "2\x86"
+      "False\x86"
+      "100\x86");
+  const std::string big(1024u * 1024u, 'x');
+  const std::size_t count = kMaxInboxBytes / big.size() + 6;
+  for (std::size_t i = 0; i < count; ++i)
+    Bytes(Rec("message", "Bob", big + std::to_string(i), "t"));
+  std::size_t bytes = 0;
+  for (const MessageEntry& e : core->inbox()) bytes += e.text.size() + e.name.size() + 1;
+  EXPECT_LE(bytes, kMaxInboxBytes);
+  EXPECT_GE(core->inbox().size(), kMaxInboxBytes / big.size() - 1);
+  EXPECT_EQ(core->inbox().back().text, big + std::to_string(count - 1));
+  std::size_t waiting = 0;
+  for (const std::string& text : core->banners().waiting()) waiting += text.size();
+  EXPECT_LE(waiting, kMaxWaitingBannerBytes);
+  EXPECT_EQ(host.Sent("received").size(), count);
+}
+
 TEST_F(LimitsTest, MessagesWaitingBehindTheTonesAreBounded) {
   LogIn();
   std::string burst;
