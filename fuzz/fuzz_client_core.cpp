@@ -25,6 +25,7 @@
 #include "common/wire/NameList.h"
 #include "common/wire/Record.h"
 #include "common/wire/Separators.h"
+#include "fuzz/FuzzInput.h"
 #include "tests/client/core/FakeClientHost.h"
 
 namespace {
@@ -48,22 +49,10 @@ void Check(bool ok, const char* what) {
   }
 }
 
-class Input {
+// The choices of one run, with the client's names and texts.
+class Input : public tovalo::fuzz::FuzzInput {
  public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  bool Bool() { return Byte() & 1; }
-  std::size_t Size(std::size_t most) {
-    const std::size_t v = (std::size_t{Byte()} << 8) | Byte();
-    return most == 0 ? 0 : v % (most + 1);
-  }
-  std::string Bytes(std::size_t n) {
-    n = std::min(n, size_ - std::min(at_, size_));
-    std::string out(reinterpret_cast<const char*>(data_ + at_), n);
-    at_ += n;
-    return out;
-  }
+  using FuzzInput::FuzzInput;
   std::string Name() {
     const std::uint8_t b = Byte();
     if (b >= 240) return Bytes(b % 8);
@@ -83,11 +72,6 @@ class Input {
     }
     return Bytes(Byte() % 48);
   }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
 };
 
 std::string NameList(Input& in, char mark) {

@@ -27,6 +27,7 @@
 #include "doriradu/core/OutputLimits.h"
 #include "doriradu/core/QueueStore.h"
 #include "doriradu/core/QueuedMessages.h"
+#include "fuzz/FuzzInput.h"
 #include "tests/doriradu/core/FakeHost.h"
 
 namespace {
@@ -88,27 +89,7 @@ void FreshFiles() {
   WriteScrambled(dir + "/mobiles.tvl", "[Boss phone]\r\nNumber=0123\r\n[Van]\r\nNumber=0456");
 }
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::size_t Size(std::size_t most) {
-    const std::size_t v = (std::size_t{Byte()} << 8) | Byte();
-    return most == 0 ? 0 : v % (most + 1);
-  }
-  std::string Bytes(std::size_t n) {
-    n = std::min(n, size_ - std::min(at_, size_));
-    std::string out(reinterpret_cast<const char*>(data_ + at_), n);
-    at_ += n;
-    return out;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
+using Input = tovalo::fuzz::FuzzInput;
 
 // A client peer: what it sent that the core has not read (the kernel's part, held while
 // the core keeps reading stopped).

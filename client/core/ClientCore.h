@@ -238,6 +238,8 @@ class ClientCore {
   void SendNextDue();
   void EndSendingRun();
   std::size_t TickedInList(bool personal) const;
+  // The edited entry takes the place of the one at index, then the list is saved.
+  void ReplaceQueued(std::size_t index, MessageEntry edited);
   // The record Timer3 sends the queued entry in; the status text when it is too long.
   static std::size_t QueuedRecordBytes(const MessageEntry& entry);
   static std::string TooLongText(std::size_t recordBytes);

@@ -176,13 +176,7 @@ void ClientCore::EditQueuedTime(const EntryRef& ref, const AskTimeFn& askTime) {
   MessageEntry edited = queued_[*i];
   if (outcome.sendToMe) edited.name = state_.acceptedName;
   edited.dateTime = EditedTimeText(outcome.when);
-  if (const std::size_t size = QueuedRecordBytes(edited); size > kMaxSentRecordBytes) {
-    ShowStatus(TooLongText(size));
-    return;
-  }
-  queued_[*i] = std::move(edited);
-  events_->OnMessagesChanged();
-  SaveMessages();
+  ReplaceQueued(*i, std::move(edited));
 }
 
 void ClientCore::EditQueuedMessage(const EntryRef& ref, const std::string& answer) {
@@ -194,11 +188,16 @@ void ClientCore::EditQueuedMessage(const EntryRef& ref, const std::string& answe
   }
   MessageEntry edited = queued_[*i];
   edited.text = BlobSafe(answer);
+  ReplaceQueued(*i, std::move(edited));
+}
+
+// An edit Timer3 could never send is refused; the entry stays as it was.
+void ClientCore::ReplaceQueued(std::size_t index, MessageEntry edited) {
   if (const std::size_t size = QueuedRecordBytes(edited); size > kMaxSentRecordBytes) {
     ShowStatus(TooLongText(size));
     return;
   }
-  queued_[*i] = std::move(edited);
+  queued_[index] = std::move(edited);
   events_->OnMessagesChanged();
   SaveMessages();
 }
