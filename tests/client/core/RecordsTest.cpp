@@ -6,6 +6,14 @@
 namespace tovalo::client::testing {
 namespace {
 
+// No personal list, banners 1 on 2, no beep (so messages are delivered at once), 100 ms.
+constexpr const char* kNoBeep =
+    "\x86"
+    "1\x86"
+    "2\x86"
+    "False\x86"
+    "100\x86";
+
 using RecordsTest = ClientCoreTest;
 
 TEST_F(RecordsTest, IdentifyAnsweredWithIam) {
@@ -113,12 +121,7 @@ TEST_F(RecordsTest, ReloadStartsTheReviverAndExits) {
 }
 
 TEST_F(RecordsTest, IncomingMessageWithoutBeep) {
-  LogIn(
-      "\x86"
-      "1\x86"
-      "2\x86"
-      "False\x86"
-      "100\x86");
+  LogIn(kNoBeep);
   Bytes(Rec("message", "Bob", "hello <i>there</i>", "2026/12/16 09:00:00"));
   ASSERT_EQ(bannerTexts.size(), 1u);
   EXPECT_EQ(bannerTexts[0], "At 2026/12/16 09:00:00 from Bob; hello <i>there</i>");
@@ -188,12 +191,7 @@ namespace {
 using LimitsTest = ClientCoreTest;
 
 TEST_F(LimitsTest, InboxAndBannersKeepTheNewestAtTheirBounds) {
-  LogIn(
-      "\x86"
-      "1\x86"
-      "2\x86"
-      "False\x86"
-      "100\x86");
+  LogIn(kNoBeep);
   std::string burst;
   for (std::size_t i = 0; i < kMaxInboxEntries + 5; ++i)
     burst += Rec("message", "Bob", "m" + std::to_string(i), "t");
@@ -210,12 +208,7 @@ TEST_F(LimitsTest, InboxAndBannersKeepTheNewestAtTheirBounds) {
 // A sender of many long messages: the inbox and the waiting banners keep the newest within
 // their byte bounds, and every message is still answered.
 TEST_F(LimitsTest, LongMessagesKeepTheInboxAndTheBannersWithinTheirBytes) {
-  LogIn(
-      "\x86"
-      "1\x86"
-      "2\x86"
-      "False\x86"
-      "100\x86");
+  LogIn(kNoBeep);
   const std::string big(1024u * 1024u, 'x');
   const std::size_t count = kMaxInboxBytes / big.size() + 6;
   for (std::size_t i = 0; i < count; ++i)
