@@ -45,6 +45,17 @@ class MessagesTest : public ClientCoreTest {
     LogIn(settings, messages, false);
     Bytes(wire::BuildUserList({"Bob", "Carol"}, {"Alice", "Bob", "Carol", "Dan"}, {}));
   }
+  // Alice logs in again with a second client over its own host; the Doriradu returns the
+  // messages blob the first one saved.
+  std::unique_ptr<ClientCore> LogInElsewhere(FakeClientHost& other, const std::string& saved) {
+    auto next = std::make_unique<ClientCore>(other, config);
+    next->Start();
+    other.state = SocketState::Connected;
+    next->OnConnected();
+    next->OnBytes(Rec("identify") +
+                  Rec("accepted", std::string(kNoPersonal) + "\xa4" + saved + "\xa4True", "Alice"));
+    return next;
+  }
   // Ticks a person as the user's click would.
   void Tick(std::string_view name, bool checked = true, bool personal = false) {
     const RecipientList& list = personal ? core->personalList() : core->fullList();
@@ -192,12 +203,8 @@ TEST_F(MessagesTest, SeparatorBytesSurviveSendLaterAndRestore) {
   const std::string blob = host.Sent("savemessages").back().fields[2];
 
   FakeClientHost other;
-  ClientCore restored(other, config);
-  restored.Start();
-  other.state = SocketState::Connected;
-  restored.OnConnected();
-  restored.OnBytes(Rec("identify") +
-                   Rec("accepted", kNoPersonal + ("\xa4" + blob) + "\xa4True", "Alice"));
+  const std::unique_ptr<ClientCore> second = LogInElsewhere(other, blob);
+  ClientCore& restored = *second;
   ASSERT_EQ(restored.queued(), core->queued());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string safe = text::MakeSafe(text::FieldKind::BlobPiece, texts[i]);
@@ -459,12 +466,8 @@ TEST_F(MessagesTest, DeletedQueuedEntryDoesNotComeBack) {
   EXPECT_EQ(core->queued()[0].text, "keep");
 
   FakeClientHost other;
-  ClientCore next(other, config);
-  next.Start();
-  other.state = SocketState::Connected;
-  next.OnConnected();
-  next.OnBytes(Rec("identify") +
-               Rec("accepted", std::string(kNoPersonal) + "\xa4" + saved + "\xa4True", "Alice"));
+  const std::unique_ptr<ClientCore> second = LogInElsewhere(other, saved);
+  const ClientCore& next = *second;
   ASSERT_EQ(next.queued().size(), 1u);
   EXPECT_EQ(next.queued()[0].text, "keep");
 }
