@@ -5,8 +5,17 @@ function(tovalo_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  tovalo_light_debug_info(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Tests and benchmarks keep line tables only (-g1): a backtrace still names files and lines,
+# while the objects and the links shrink to a fraction. The programs keep full debug info.
+function(tovalo_light_debug_info target)
+  if(NOT MSVC)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  endif()
 endfunction()
 
 # tovalo_add_bench(NAME SOURCES ... LIBS ...): one Google Benchmark binary in build/bench.
@@ -15,4 +24,5 @@ function(tovalo_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  tovalo_light_debug_info(${name})
 endfunction()

@@ -10,7 +10,7 @@ PACKAGES=(
   libssl-dev
   fonts-liberation2
   clang libclang-rt-14-dev
-  fonts-liberation2
+  ccache mold
 )
 
 missing=()

@@ -14,7 +14,7 @@
 namespace tovalo::doriradu::ui {
 namespace {
 
-constexpr const char* kNote =
+constexpr const char* kPasswordNote =
     "The Tovalo2 Manager logs in to this Doriradu with this password. Type it twice.";
 
 QLineEdit* PasswordBox(QWidget* parent, const char* name, QRect place) {
@@ -45,7 +45,7 @@ ManagerPasswordDialog::ManagerPasswordDialog(QWidget* parent) : QDialog(parent) 
   first_ = PasswordBox(this, "txtPassword1", TwipRect(1680, 150, 2655, 315));
   DialogLabel(this, "Once more", TwipRect(120, 570, 1500, 255));
   second_ = PasswordBox(this, "txtPassword2", TwipRect(1680, 540, 2655, 315));
-  note_ = DialogLabel(this, kNote, TwipRect(120, 960, 4215, 555));
+  note_ = DialogLabel(this, kPasswordNote, TwipRect(120, 960, 4215, 555));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);

@@ -10,7 +10,7 @@
 namespace tovalo::doriradu::ui {
 namespace {
 
-constexpr const char* kNote =
+constexpr const char* kPortsNote =
     "These Ports should be changed only if the current setting conflicts with another "
     "application";
 
@@ -42,7 +42,7 @@ PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
   managerPort_ = PortBox(this, "txtManagerPort", changer.CurrentPort(PortKind::Manager),
                          TwipRect(1560, 390, 975, 285));
 
-  note_ = DialogLabel(this, kNote, TwipRect(90, 705, 3900, 510));
+  note_ = DialogLabel(this, kPortsNote, TwipRect(90, 705, 3900, 510));
   note_->setFont(ArialFont(7.5));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
@@ -84,7 +84,7 @@ void PortsDialog::Apply() {
   if (!client) return;
   const std::optional<std::uint16_t> manager = PortIn(managerPort_, "The Manager port");
   if (!manager) return;
-  note_->setText(kNote);
+  note_->setText(kPortsNote);
   note_->setStyleSheet({});
   if (!ChangeIfDifferent(PortKind::Manager, managerPort_, *manager)) return;
   if (!ChangeIfDifferent(PortKind::Client, clientPort_, *client)) return;

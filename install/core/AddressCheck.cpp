@@ -1,9 +1,8 @@
 #include "install/core/AddressCheck.h"
+#include "install/core/AsciiText.h"
 
 namespace tovalo::install {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

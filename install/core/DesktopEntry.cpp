@@ -1,12 +1,11 @@
 #include "install/core/DesktopEntry.h"
+#include "install/core/AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace tovalo::install {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Words split at blanks, double-quoted pieces kept together (the quotes dropped).
 std::vector<std::string> SplitArguments(std::string_view text) {

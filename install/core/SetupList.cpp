@@ -1,4 +1,5 @@
 #include "install/core/SetupList.h"
+#include "install/core/AsciiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,13 +10,6 @@
 
 namespace tovalo::install {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 // The number after a key's prefix ("Icon12" -> "12"), or empty when the key is not one.
 std::string NumberAfter(std::string_view key, std::string_view prefix) {

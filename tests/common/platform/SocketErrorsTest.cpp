@@ -11,13 +11,13 @@ namespace {
 
 using E = QAbstractSocket::SocketError;
 
-struct NumberCase {
+struct SocketNumberCase {
   E error;
   int number;
 };
 
 // The numbers the system's messages and decisions name.
-const NumberCase kNumberCases[] = {
+const SocketNumberCase kNumberCases[] = {
     {E::AddressInUseError, 10048},
     {E::ConnectionRefusedError, 10061},
     {E::HostNotFoundError, 11001},
@@ -32,7 +32,7 @@ const NumberCase kNumberCases[] = {
 };
 
 TEST(SocketErrors, ErrorsGiveTheWindowsNumbers) {
-  for (const NumberCase& c : kNumberCases)
+  for (const SocketNumberCase& c : kNumberCases)
     EXPECT_EQ(SocketErrorNumber(c.error), c.number) << "error " << int(c.error);
 }
 

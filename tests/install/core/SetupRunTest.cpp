@@ -16,7 +16,7 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
-const std::string kTemplate =
+const std::string kSmallTemplate =
     "[bootstrap]\r\nbuild=S\r\n"
     "[Setup1 Files]\r\n"
     "File1=@readme.txt,$(AppPath),,,S,,0.0.0.0\r\n"
@@ -28,7 +28,7 @@ const std::string kTemplate =
 class SetupRunTest : public ::testing::Test {
  protected:
   SetupRunTest() {
-    WriteFile(source / "Tovalo2setup.lst", kTemplate);
+    WriteFile(source / "Tovalo2setup.lst", kSmallTemplate);
     for (const char* name : {"readme.txt", "tovalo2.svg", "libOrvoPopUp.so", "Tovalo2-Usage.pdf",
                              "Tovalo2-Install-Admin.pdf"})
       WriteFile(source / name, std::string("contents of ") + name);
