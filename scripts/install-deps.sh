@@ -10,6 +10,7 @@ PACKAGES=(
   libssl-dev
   fonts-liberation2
   clang libclang-rt-14-dev
+  help2man
   fonts-liberation2
 )
 
