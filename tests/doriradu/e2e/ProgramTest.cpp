@@ -103,6 +103,7 @@ TEST(DoriraduServiceProgram, IsHeadlessWithoutBeingToldAndLinksNoWindowing) {
   folder.WriteConfig({{"demo1", "Alice"}});
   QProcess service;
   service.start(program, {"--data-dir", folder.path()});
+  ASSERT_TRUE(service.waitForStarted(DoriraduProcess::kWaitMs));
   QDeadlineTimer deadline(DoriraduProcess::kWaitMs);
   QByteArray output;
   while (!output.contains(" - Using: ") && !deadline.hasExpired() &&
