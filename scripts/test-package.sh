@@ -27,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Debian's own checker: no error and no warning, apart from those waived below.
+# Debian's own checker: no error and no warning (nothing is waived).
 if ! command -v lintian >/dev/null 2>&1; then
   echo "test-package: installing Debian's lintian"
   SUDO=""
@@ -35,11 +35,8 @@ if ! command -v lintian >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends lintian \
     >/dev/null
 fi
-# Waived, with the reason a Debian developer would give: the packages are made for the
-# office's own machines, never uploaded to Debian, so no upload closes a bug.
-waived=initial-upload-closes-no-bugs
 echo "test-package: lintian ${debs[*]##*/}"
-if ! lintian --fail-on error,warning --suppress-tags "$waived" "${debs[@]}"; then
+if ! lintian --fail-on error,warning "${debs[@]}"; then
   fail "lintian reports errors or warnings"
 fi
 
