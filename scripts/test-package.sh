@@ -99,6 +99,53 @@ for f in usr/bin/tovalo2-doriradud usr/share/tovalo2/config.tvl \
 done
 [ ! -e "$server_root/usr/bin/tovalo2-doriradu" ] || fail "the windowed Doriradu is in the server package"
 
+# The maintainer scripts as dpkg runs them on a systemd machine, the helpers they call
+# replaced by stubs that write each call down, the data folder under a DPKG_ROOT of its own.
+maint="$root/maintainer"
+mkdir -p "$maint/bin" "$root/run/systemd/system" "$root/dpkg-root/var/lib/tovalo2-doriradu"
+dpkg-deb -e "$server" "$maint/control"
+for helper in deb-systemd-helper deb-systemd-invoke systemctl systemd-sysusers adduser useradd; do
+  printf '#!/bin/sh\necho "%s $*" >> "%s/calls"\n' "$helper" "$maint" > "$maint/bin/$helper"
+  chmod +x "$maint/bin/$helper"
+done
+# run_script NAME ARGUMENTS...: prints the helper calls the script made, one a line.
+run_script() {
+  local name=$1
+  shift
+  sed "s|/run/systemd/system|$root/run/systemd/system|g" "$maint/control/$name" > "$maint/$name"
+  : > "$maint/calls"
+  PATH="$maint/bin:$PATH" DPKG_ROOT="$root/dpkg-root" sh "$maint/$name" "$@" >/dev/null ||
+    fail "$name $* failed"
+  cat "$maint/calls"
+}
+expect_call() {  # CALLS PATTERN WHAT
+  grep -q -e "$2" <<<"$1" || fail "$3 (calls: $(tr '\n' ';' <<<"$1"))"
+}
+expect_no_call() {  # CALLS PATTERN WHAT
+  if grep -q -e "$2" <<<"$1"; then fail "$3 (calls: $(tr '\n' ';' <<<"$1"))"; fi
+}
+calls=$(run_script postinst configure)
+expect_call "$calls" '^systemd-sysusers .*tovalo2-doriradu.conf' "postinst does not create the service user"
+expect_no_call "$calls" '^adduser\|^useradd' "postinst uses adduser or useradd"
+expect_no_call "$calls" '^deb-systemd-invoke' "the first installation starts the service"
+calls=$(run_script postinst configure 2.1.0)
+expect_call "$calls" '^deb-systemd-invoke try-restart tovalo2-doriradu.service' \
+  "an upgrade does not restart the service"
+expect_no_call "$calls" 'disable\|helper mask' "an upgrade disables the service"
+calls=$(run_script prerm upgrade 99)
+[ -z "$calls" ] || fail "prerm upgrade touches the service: $calls"
+calls=$(run_script postrm upgrade 99)
+expect_no_call "$calls" 'disable\|helper mask\|purge' "postrm upgrade disables the service"
+calls=$(run_script prerm remove)
+expect_call "$calls" '^deb-systemd-invoke stop tovalo2-doriradu.service' "a removal does not stop the service"
+calls=$(run_script postrm remove)
+expect_call "$calls" '^deb-systemd-helper mask tovalo2-doriradu.service' "a removal does not mask the unit"
+[ -d "$root/dpkg-root/var/lib/tovalo2-doriradu" ] || fail "a removal deleted the data folder"
+calls=$(run_script postrm purge)
+expect_call "$calls" '^deb-systemd-helper purge tovalo2-doriradu.service' "a purge keeps the unit's state"
+[ ! -e "$root/dpkg-root/var/lib/tovalo2-doriradu" ] || fail "a purge kept the data folder"
+echo "test-package: maintainer scripts: user by systemd-sysusers, restart after an upgrade, stop on removal, data deleted on purge"
+
 # The unit as systemd reads it, with its programs looked up in the unpacked root.
 unit="$root/tovalo2-doriradu.service"
 sed -e "s|/usr/bin/tovalo2-doriradud|$server_root/usr/bin/tovalo2-doriradud|" \
