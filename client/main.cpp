@@ -8,6 +8,7 @@
 
 #include "client/app/CommandLine.h"
 #include "client/app/Startup.h"
+#include "tovalo2/BuildSettings.h"
 
 int main(int argc, char* argv[]) {
   using namespace tovalo::client::app;
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
   QApplication application(argc, argv);
   application.setApplicationName("Tovalo2");
-  application.setApplicationVersion("2.1.1");
+  application.setApplicationVersion(
+      QString::fromLatin1(tovalo::build::kVersion.data(), tovalo::build::kVersion.size()));
   return RunClient(application, application.arguments().mid(1));
 }

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2
   clang libclang-rt-14-dev
   ccache mold
+  help2man
 )
 
 missing=()

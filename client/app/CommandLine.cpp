@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tovalo2/BuildSettings.h"
+
 namespace tovalo::client::app {
 namespace {
 
@@ -32,7 +34,8 @@ std::optional<int> AnswerInformationSwitches(const std::vector<std::string>& arg
       return 0;
     }
     if (a == "--version") {
-      std::printf("%s 2.1.1\n", kProgramName);
+      std::printf("%s %.*s\n", kProgramName, static_cast<int>(tovalo::build::kVersion.size()),
+                  tovalo::build::kVersion.data());
       return 0;
     }
   }

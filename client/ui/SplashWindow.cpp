@@ -12,7 +12,9 @@
 
 namespace tovalo::client::ui {
 
-QString VersionText() { return QStringLiteral("2.1.1"); }
+QString VersionText() {
+  return QString::fromLatin1(build::kVersion.data(), build::kVersion.size());
+}
 
 namespace {
 

@@ -29,7 +29,7 @@ class SplashWindow : public QWidget {
   QLabel* mail_;
 };
 
-// "2.1.1": major, minor and revision.
+// The project's version: major, minor and revision ("2.1.1").
 QString VersionText();
 
 }  // namespace tovalo::client::ui

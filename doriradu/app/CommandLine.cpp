@@ -1,6 +1,7 @@
 #include "doriradu/app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QHostAddress>
 
 #include <cstdio>
@@ -28,8 +29,9 @@ std::optional<std::string> WireName(const QString& name, const char* what, QStri
 }
 
 [[noreturn]] void Refuse(const QString& message) {
-  std::fprintf(stderr, "tovalo2-doriradu: %s\n", qPrintable(message));
-  std::fprintf(stderr, "Try 'tovalo2-doriradu --help'.\n");
+  const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
+  std::fprintf(stderr, "%s: %s\n", program.constData(), qPrintable(message));
+  std::fprintf(stderr, "Try '%s --help'.\n", program.constData());
   std::exit(2);
 }
 

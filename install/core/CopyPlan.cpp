@@ -1,8 +1,13 @@
 #include "install/core/CopyPlan.h"
 #include "install/core/AsciiText.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 namespace tovalo::install {
@@ -19,6 +24,15 @@ std::optional<std::string> ConditionFile(std::string_view condition) {
   if (condition.substr(0, kPrefix.size()) != kPrefix || condition.back() != ')')
     return std::nullopt;
   return std::string(condition.substr(kPrefix.size(), condition.size() - kPrefix.size() - 1));
+}
+
+// Empty when this process can open the file for reading, else the system's reason: a
+// second user copying from a shared folder may lack the right to a file the builder made.
+std::string ReadProblem(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return std::strerror(errno);
+  ::close(descriptor);
+  return {};
 }
 
 bool IsAppPath(std::string_view destination) {
@@ -71,6 +85,10 @@ std::optional<std::vector<CopyStep>> PlanCopies(const std::vector<ListedFile>& f
     std::error_code status;
     if (!fs::is_regular_file(step.source, status)) {
       error = "the file " + step.source.string() + " is missing";
+      return std::nullopt;
+    }
+    if (const std::string problem = ReadProblem(step.source); !problem.empty()) {
+      error = "the file " + step.source.string() + " cannot be read: " + problem;
       return std::nullopt;
     }
     step.keepExisting = IsDataFile(file.name) && fs::exists(step.target, status);

@@ -24,7 +24,7 @@ struct CopyStep {
 };
 
 // The copies the list asks for, checked before anything is copied: every name plain,
-// every destination $(AppPath), every source present. Entries whose condition names a
+// every destination $(AppPath), every source present and readable. Entries whose condition names a
 // file the list does not hold are left out; a name listed twice is copied once.
 std::optional<std::vector<CopyStep>> PlanCopies(const std::vector<ListedFile>& files,
                                                 const std::filesystem::path& sourceDir,

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 struct PlannedShortcut {
   std::string title;
   fs::path file;
+  fs::path program;
   DesktopEntry entry;
 };
 
@@ -47,6 +48,7 @@ std::optional<PlannedShortcut> PlanShortcut(const ListedShortcut& shortcut, bool
   }
   PlannedShortcut planned;
   planned.title = shortcut.title;
+  planned.program = *program;
   planned.file = (startup ? folders.autostartDir : folders.applicationsDir) / *fileName;
   planned.entry.name = shortcut.title;
   planned.entry.autostart = startup;
@@ -106,6 +108,82 @@ SetupReport Failed(std::string reason, bool nothingDone) {
   return report;
 }
 
+// "a, b and c", or "none".
+std::string Listing(const std::vector<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string text = names.front();
+  for (std::size_t i = 1; i < names.size(); ++i)
+    text += (i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
+}
+
+// What a run that stopped half-way leaves behind, so nobody takes it for an installation.
+void ReportIncomplete(SetupReport& report, const std::vector<std::string>& done,
+                      const std::vector<std::string>& notDone, const std::string& what) {
+  report.lines.push_back("The installation is incomplete. " + what + " installed: " +
+                         Listing(done) + "; not installed: " + Listing(notDone) + ".");
+}
+
+// A shared folder serves every user's session: a Doriradu started by each of them would
+// fight over the same ports.
+bool IsSharedDoriraduAutostart(const PlannedShortcut& shortcut, const SetupFolders& folders) {
+  return folders.sharedAppDir && shortcut.entry.autostart &&
+         shortcut.program.filename() == kDoriraduFile;
+}
+
+std::string RunAsServiceNote(const SetupFolders& folders) {
+  return "The Doriradu was not added to autostart: in an installation for every user each "
+         "session would start its own Doriradu on the same ports. Run one Doriradu for the "
+         "machine as a service instead: install the tovalo2-doriradu package and run "
+         "\"systemctl enable --now tovalo2-doriradu\", or let a service of your own run " +
+         (folders.appDir / kDoriraduFile).string() + " --headless --data-dir DIR.";
+}
+
+// Copies in order. A failure ends the copying and the report says which files were and
+// were not installed.
+bool CopyAll(const std::vector<CopyStep>& copies, SetupReport& report) {
+  std::vector<std::string> copied;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const CopyStep& step = copies[i];
+    if (step.keepExisting) {
+      report.lines.push_back("Kept the existing " + step.target.string());
+    } else if (std::string failed = CopyInto(step.source, step.target); !failed.empty()) {
+      report.lines.push_back(std::move(failed));
+      std::vector<std::string> notCopied;
+      for (std::size_t j = i; j < copies.size(); ++j) notCopied.push_back(copies[j].name);
+      ReportIncomplete(report, copied, notCopied, "Files");
+      return false;
+    } else {
+      report.lines.push_back("Copied " + step.name + " to " + step.target.string());
+    }
+    copied.push_back(step.name);
+  }
+  return true;
+}
+
+// Writes the .desktop files in order, after every file was copied; a failure ends it the
+// same way.
+bool WriteAll(const std::vector<PlannedShortcut>& shortcuts, SetupReport& report) {
+  std::vector<std::string> written;
+  for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+    const PlannedShortcut& shortcut = shortcuts[i];
+    if (std::string failed = WriteText(shortcut.file, DesktopEntryText(shortcut.entry));
+        !failed.empty()) {
+      report.lines.push_back(std::move(failed));
+      std::vector<std::string> notWritten;
+      for (std::size_t j = i; j < shortcuts.size(); ++j)
+        notWritten.push_back(shortcuts[j].file.filename().string());
+      report.lines.push_back("Every file was copied.");
+      ReportIncomplete(report, written, notWritten, "Shortcuts and autostart entries");
+      return false;
+    }
+    report.lines.push_back(std::string(shortcut.entry.autostart ? "Autostart entry" : "Shortcut") +
+                           " \"" + shortcut.title + "\": " + shortcut.file.string());
+    written.push_back(shortcut.file.filename().string());
+  }
+  return true;
+}
+
 }  // namespace
 
 SetupReport RunSetup(const SetupList& list, const fs::path& sourceDir,
@@ -117,10 +195,15 @@ SetupReport RunSetup(const SetupList& list, const fs::path& sourceDir,
   for (const CopyStep& step : *copies) withIcon = withIcon || step.name == kIconFile;
 
   std::vector<PlannedShortcut> shortcuts;
+  bool doriraduLeftOut = false;
   for (const ShortcutGroup& group : list.groups) {
     for (const ListedShortcut& shortcut : group.shortcuts) {
       auto planned = PlanShortcut(shortcut, group.startup, folders, withIcon, error);
       if (!planned) return Failed(error, true);
+      if (IsSharedDoriraduAutostart(*planned, folders)) {
+        doriraduLeftOut = true;
+        continue;
+      }
       shortcuts.push_back(std::move(*planned));
     }
   }
@@ -129,26 +212,12 @@ SetupReport RunSetup(const SetupList& list, const fs::path& sourceDir,
   std::error_code made;
   fs::create_directories(folders.appDir, made);
   if (made) return Failed("cannot create " + folders.appDir.string() + ": " + made.message(), true);
-  for (const CopyStep& step : *copies) {
-    if (step.keepExisting) {
-      report.lines.push_back("Kept the existing " + step.target.string());
-      continue;
-    }
-    if (std::string failed = CopyInto(step.source, step.target); !failed.empty()) {
-      report.lines.push_back(std::move(failed));
-      return report;
-    }
-    report.lines.push_back("Copied " + step.name + " to " + step.target.string());
+  if (!CopyAll(*copies, report)) {
+    report.lines.push_back("No shortcut or autostart entry was written.");
+    return report;
   }
-  for (const PlannedShortcut& shortcut : shortcuts) {
-    if (std::string failed = WriteText(shortcut.file, DesktopEntryText(shortcut.entry));
-        !failed.empty()) {
-      report.lines.push_back(std::move(failed));
-      return report;
-    }
-    report.lines.push_back(std::string(shortcut.entry.autostart ? "Autostart entry" : "Shortcut") +
-                           " \"" + shortcut.title + "\": " + shortcut.file.string());
-  }
+  if (!WriteAll(shortcuts, report)) return report;
+  if (doriraduLeftOut) report.lines.push_back(RunAsServiceNote(folders));
   report.ok = true;
   return report;
 }

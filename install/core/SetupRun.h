@@ -27,8 +27,10 @@ inline constexpr char kIconFile[] = "tovalo2.svg";
 
 // Copies the listed files from sourceDir into the application folder (keeping existing
 // data files), then writes a .desktop file per shortcut. Everything is checked first: a
-// missing source, a name outside its folder or an unusable shortcut stops the run before
-// anything is copied.
+// missing or unreadable source, a name outside its folder or an unusable shortcut stops the
+// run before anything is copied; a failure later says what was and was not installed. A
+// shared application folder never autostarts the Doriradu; the report says how to run it
+// as a service instead.
 SetupReport RunSetup(const SetupList& list, const std::filesystem::path& sourceDir,
                      const SetupFolders& folders);
 

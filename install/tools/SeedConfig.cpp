@@ -17,6 +17,12 @@ std::string WriteSeedConfig(ini::IniTab& engine, const std::string& path) {
   }
   if (const std::error_code error = engine.Save(path))
     return "cannot write " + path + ": " + error.message();
+  // It holds no password: any user installing from a copy of the folder must read it.
+  using std::filesystem::perms;
+  std::error_code error;
+  std::filesystem::permissions(
+      path, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, error);
+  if (error) return "cannot make " + path + " readable: " + error.message();
   return {};
 }
 

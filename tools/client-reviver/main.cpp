@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
       return 0;
     }
     if (a == "--version") {
-      std::printf("client-reviver 2.1.1\n");
+      std::printf("client-reviver %s\n", TOVALO2_VERSION);
       return 0;
     }
     if (a == "--lock" && i + 1 < args.size()) {

@@ -78,6 +78,70 @@ TEST(DoriraduProgram, SecondStartOnTheSameFolderEndsAndLeavesTheFirstRunning) {
   EXPECT_TRUE(first.running());
 }
 
+// The service's program shares the folder's lock with the windowed one: whichever starts
+// second ends.
+TEST(DoriraduServiceProgram, ServesAndSharesTheDataFolderWithTheWindowedProgram) {
+  DataFolder folder;
+  folder.WriteConfig({{"demo1", "Alice"}});
+  DoriraduProcess service(folder.path(), QStringLiteral(TOVALO2_DORIRADUD_BINARY));
+  ASSERT_TRUE(service.StartAndWaitReady());
+  EXPECT_EQ(TryLogin(folder.clientPort(), "demo1"), "accepted");
+
+  DoriraduProcess console(folder.path());
+  console.Start();
+  ASSERT_TRUE(console.WaitForExit());
+  EXPECT_EQ(console.exitCode(), 0);
+  EXPECT_TRUE(console.standardError().contains("already runs"));
+  EXPECT_TRUE(service.running());
+}
+
+// Without --headless it still writes its events to standard output, answers the command
+// line under its own name, and needs no windowing library.
+TEST(DoriraduServiceProgram, IsHeadlessWithoutBeingToldAndLinksNoWindowing) {
+  const QString program = QStringLiteral(TOVALO2_DORIRADUD_BINARY);
+  DataFolder folder;
+  folder.WriteConfig({{"demo1", "Alice"}});
+  QProcess service;
+  service.start(program, {"--data-dir", folder.path()});
+  ASSERT_TRUE(service.waitForStarted(DoriraduProcess::kWaitMs));
+  QDeadlineTimer deadline(DoriraduProcess::kWaitMs);
+  QByteArray output;
+  while (!output.contains(" - Using: ") && !deadline.hasExpired() &&
+         service.state() == QProcess::Running) {
+    service.waitForReadyRead(100);
+    output += service.readAllStandardOutput();
+  }
+  EXPECT_TRUE(output.contains(" - Using: ")) << output.toStdString();
+  service.terminate();
+  EXPECT_TRUE(service.waitForFinished(DoriraduProcess::kWaitMs));
+
+  QProcess version;
+  version.start(program, {"--version"});
+  version.waitForFinished(DoriraduProcess::kWaitMs);
+  EXPECT_EQ(version.readAllStandardOutput().trimmed(),
+            "tovalo2-doriradud " + QByteArray(build::kVersion.data(), build::kVersion.size()));
+  QProcess wrong;
+  wrong.start(program, {"--frobnicate"});
+  wrong.waitForFinished(DoriraduProcess::kWaitMs);
+  EXPECT_EQ(wrong.exitCode(), 2);
+  EXPECT_TRUE(wrong.readAllStandardError().startsWith("tovalo2-doriradud: "));
+
+  const auto needed = [](const QString& file) {
+    QProcess readelf;
+    readelf.start("readelf", {"-d", "-W", file});
+    readelf.waitForFinished(DoriraduProcess::kWaitMs);
+    QStringList libraries;
+    for (const QByteArray& line : readelf.readAllStandardOutput().split('\n'))
+      if (line.contains("(NEEDED)")) libraries << QString::fromUtf8(line.mid(line.indexOf('[')));
+    return libraries.join(' ');
+  };
+  const QString serviceNeeds = needed(program);
+  EXPECT_TRUE(serviceNeeds.contains("libQt6Core")) << serviceNeeds.toStdString();
+  EXPECT_FALSE(serviceNeeds.contains("libQt6Gui")) << serviceNeeds.toStdString();
+  EXPECT_FALSE(serviceNeeds.contains("libQt6Widgets")) << serviceNeeds.toStdString();
+  EXPECT_TRUE(needed(QStringLiteral(TOVALO2_DORIRADU_BINARY)).contains("libQt6Widgets"));
+}
+
 TEST(DoriraduProgram, InitUsersAreAddedOnlyWhileConfigHasNoUser) {
   DataFolder folder;
   folder.WriteConfig({});

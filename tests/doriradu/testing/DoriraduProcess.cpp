@@ -7,8 +7,9 @@
 
 namespace tovalo::doriradu::testing {
 
-DoriraduProcess::DoriraduProcess(QString dataDir) : dataDir_(std::move(dataDir)) {
-  process_.setProgram(QStringLiteral(TOVALO2_DORIRADU_BINARY));
+DoriraduProcess::DoriraduProcess(QString dataDir, const QString& program)
+    : dataDir_(std::move(dataDir)) {
+  process_.setProgram(program);
   process_.setProcessChannelMode(QProcess::SeparateChannels);
 }
 

@@ -13,7 +13,9 @@ class DoriraduProcess {
  public:
   static constexpr int kWaitMs = 10'000;
 
-  explicit DoriraduProcess(QString dataDir);
+  // program: the windowed tovalo2-doriradu unless another is named (tovalo2-doriradud).
+  explicit DoriraduProcess(QString dataDir,
+                           const QString& program = QStringLiteral(TOVALO2_DORIRADU_BINARY));
   ~DoriraduProcess();  // a server still running is killed
 
   // The hard limit of open files the program will run under (set before Start).

@@ -3,15 +3,19 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "common/ini/IniTab.h"
 #include "install/app/InstallAction.h"
 #include "install/app/Readme.h"
 #include "install/app/SetupFoldersFor.h"
+#include "tovalo2/BuildSettings.h"
 
 namespace tovalo::install {
 namespace {
@@ -153,6 +157,127 @@ TEST_F(SetupProgramTest, AMissingListIsReported) {
   const Result result = RunSetupProgram();
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.err.contains("setup.lst is missing")) << result.err.toStdString();
+}
+
+// A second user installing from a copy the builder made: a file they may not read stops the
+// run before anything is copied, and the report says so.
+TEST_F(SetupProgramTest, AFileTheUserCannotReadStopsBeforeCopying) {
+  WriteList(Choice::Full, false, true);
+  ASSERT_TRUE(QFile::copy(kBinDir + "/tovalo2-setup", source.filePath("tovalo2-setup")));
+  QFile::setPermissions(source.filePath("config.tvl"), QFile::ReadOwner | QFile::WriteOwner);
+  QStringList command = {source.filePath("tovalo2-setup"), "--app-dir", app.path(),
+                         source.filePath("setup.lst")};
+  if (::geteuid() == 0) {
+    // Root reads everything: the program runs as another user, as it did in the field.
+    if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "no setpriv";
+    command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
+    command.prepend("setpriv");
+    for (QTemporaryDir* dir : {&source, &app, &home})
+      QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::WriteOther |
+                                             QFile::ExeOther);
+  } else {
+    QFile::setPermissions(source.filePath("config.tvl"), QFile::Permissions());
+  }
+  const QString program = command.takeFirst();
+  const Result result = RunProgram(program, command, environment);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.contains("Nothing was installed: the file " +
+                                  source.filePath("config.tvl") + " cannot be read"))
+      << result.err.toStdString();
+  EXPECT_TRUE(QDir(app.path()).isEmpty());
+  EXPECT_FALSE(QFile::exists(home.filePath("data/applications")));
+}
+
+// The build's own folder, as the README says it can be copied to a share and installed.
+class InstallFolderTest : public ::testing::Test {
+ protected:
+  // Every ELF file of a folder.
+  static QStringList ElfFiles(const QString& folder) {
+    QStringList files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+      QFile file(info.filePath());
+      if (file.open(QIODevice::ReadOnly) && file.read(4) == "\177ELF") files << info.filePath();
+    }
+    return files;
+  }
+
+  // The RPATH and RUNPATH entries of a file's dynamic section, as readelf shows them.
+  static QStringList SearchPaths(const QString& file) {
+    QProcess readelf;
+    readelf.start("readelf", {"-d", "-W", file});
+    EXPECT_TRUE(readelf.waitForFinished(30000));
+    QStringList entries;
+    for (const QByteArray& line : readelf.readAllStandardOutput().split('\n')) {
+      if (!line.contains("(RUNPATH)") && !line.contains("(RPATH)")) continue;
+      const qsizetype open = line.indexOf('['), close = line.lastIndexOf(']');
+      entries += QString::fromUtf8(line.mid(open + 1, close - open - 1)).split(':');
+    }
+    return entries;
+  }
+
+  // Entries that do not name a folder relative to the file's own: empty ones (the current
+  // folder), relative ones and absolute ones such as the build tree.
+  static QStringList ForeignEntries(const QString& file) {
+    QStringList foreign;
+    for (const QString& entry : SearchPaths(file))
+      if (!entry.startsWith("$ORIGIN") && !entry.startsWith("${ORIGIN}"))
+        foreign << "\"" + entry + "\"";
+    return foreign;
+  }
+};
+
+TEST_F(InstallFolderTest, EveryProgramAndLibraryFindsItsLibrariesBesideItselfOnly) {
+  const QStringList files = ElfFiles(kBinDir);
+  ASSERT_GE(files.size(), 7) << files.join(' ').toStdString();
+  bool clientSearchesItsFolder = false;
+  for (const QString& file : files) {
+    EXPECT_EQ(ForeignEntries(file), QStringList()) << file.toStdString();
+    if (file.endsWith("/tovalo2")) clientSearchesItsFolder = SearchPaths(file).contains("$ORIGIN");
+  }
+  EXPECT_TRUE(clientSearchesItsFolder);  // its pop-up library lies beside it
+}
+
+// A Full installation made by the real setup program from the build's folder: every copied
+// program and library reads its libraries from its own folder, and each program runs from
+// elsewhere and tells the project's version.
+TEST_F(InstallFolderTest, AFullInstallationRunsFromAnyFolderAndTellsTheProjectsVersion) {
+  QTemporaryDir source, app, home, elsewhere;
+  for (const char* name :
+       {"Tovalo2setup.lst", "tovalo2-setup", "readme.txt", "tovalo2.svg", "libOrvoPopUp.so",
+        "client-reviver", "tovalo2", "tovalo2-doriradu", "tovalo2-manager", "config.tvl",
+        "Tovalo2-Usage.pdf", "Tovalo2-Install-Admin.pdf"})
+    ASSERT_TRUE(QFile::copy(kBinDir + "/" + name, source.filePath(name))) << name;
+  ini::IniTab engine(ini::IniTabMode::Install);
+  ASSERT_EQ(WriteSetupList(engine, QFile::encodeName(source.path()).toStdString(),
+                           {Choice::Full, false, false}),
+            "");
+  QProcessEnvironment environment;
+  environment.insert("XDG_DATA_HOME", home.filePath("data"));
+  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  const Result setup =
+      RunProgram(source.filePath("tovalo2-setup"),
+                 {"--app-dir", app.path(), source.filePath("setup.lst")}, environment);
+  ASSERT_EQ(setup.status, 0) << setup.err.toStdString();
+
+  const QStringList copied = ElfFiles(app.path());
+  EXPECT_EQ(copied.size(), 5) << copied.join(' ').toStdString();
+  const QString version = QString::fromLatin1(build::kVersion.data(), build::kVersion.size());
+  for (const QString& file : copied) {
+    EXPECT_EQ(ForeignEntries(file), QStringList()) << file.toStdString();
+    if (file.endsWith(".so")) continue;
+    QProcess program;
+    program.setWorkingDirectory(elsewhere.path());
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LD_LIBRARY_PATH"})
+      bare.remove(name);
+    program.setProcessEnvironment(bare);
+    program.start(file, {"--version"});
+    ASSERT_TRUE(program.waitForFinished(30000)) << file.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << file.toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed(),
+              QFileInfo(file).fileName() + " " + version);
+  }
 }
 
 TEST(RunInstall, WritesTheListAndStartsTheSetupProgramWithIt) {

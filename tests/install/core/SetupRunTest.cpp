@@ -125,13 +125,65 @@ TEST_F(SetupRunTest, AMissingSourceStopsBeforeAnythingIsCopied) {
 TEST_F(SetupRunTest, ASharedFolderGivesTheDoriraduAUserDataFolder) {
   folders.sharedAppDir = true;
   ASSERT_TRUE(Run({Choice::Full, true, false}).ok);
-  const std::string entry = ReadFile(folders.autostartDir / "tovalo2-doriradu.desktop");
+  const std::string entry = ReadFile(folders.applicationsDir / "tovalo2-doriradu.desktop");
   EXPECT_NE(entry.find("Exec=/bin/sh -c \"exec \\\\\"\\\\$0\\\\\" --data-dir "), std::string::npos)
       << entry;
   EXPECT_NE(entry.find(" " + folders.appDir.string() + "/tovalo2-doriradu\n"), std::string::npos)
       << entry;
   const std::string client = ReadFile(folders.applicationsDir / "tovalo2-client.desktop");
   EXPECT_NE(client.find("Exec=" + folders.appDir.string() + "/tovalo2\n"), std::string::npos);
+}
+
+// Every user's session starting a Doriradu of its own would fight over the same ports.
+TEST_F(SetupRunTest, ASharedFolderNeverAutostartsTheDoriraduAndSaysHowToRunIt) {
+  folders.sharedAppDir = true;
+  const SetupReport report = Run({Choice::Full, true, true});
+  ASSERT_TRUE(report.ok) << Report(report);
+  EXPECT_FALSE(fs::exists(folders.autostartDir / "tovalo2-doriradu.desktop"));
+  EXPECT_TRUE(fs::exists(folders.autostartDir / "tovalo2-client.desktop"));
+  EXPECT_NE(Report(report).find("The Doriradu was not added to autostart"), std::string::npos)
+      << Report(report);
+  EXPECT_NE(Report(report).find("systemctl enable --now tovalo2-doriradu"), std::string::npos);
+}
+
+TEST_F(SetupRunTest, AFolderOfOneUserStillAutostartsTheDoriradu) {
+  const SetupReport report = Run({Choice::Full, true, false});
+  ASSERT_TRUE(report.ok) << Report(report);
+  EXPECT_TRUE(fs::exists(folders.autostartDir / "tovalo2-doriradu.desktop"));
+  EXPECT_EQ(Report(report).find("not added to autostart"), std::string::npos);
+}
+
+// A copy that fails half-way names what was installed and what was not.
+TEST_F(SetupRunTest, ACopyFailingHalfWaySaysWhatWasAndWasNotInstalled) {
+  WriteFile(folders.appDir / "tovalo2-manager" / "in the way", "x");  // a folder by that name
+  const SetupReport report = Run({Choice::Full, true, true});
+  EXPECT_FALSE(report.ok);
+  const std::string text = Report(report);
+  EXPECT_NE(text.find("cannot place " + (folders.appDir / "tovalo2-manager").string()),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("The installation is incomplete. Files installed: readme.txt, "
+                      "tovalo2.svg, libOrvoPopUp.so, tovalo2-doriradu and tovalo2; not "
+                      "installed: tovalo2-manager, config.tvl, Tovalo2-Usage.pdf and "
+                      "Tovalo2-Install-Admin.pdf."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("No shortcut or autostart entry was written."), std::string::npos);
+  EXPECT_FALSE(fs::exists(folders.applicationsDir));
+  EXPECT_FALSE(fs::exists(folders.appDir / "config.tvl"));
+}
+
+TEST_F(SetupRunTest, AShortcutFailingSaysThatEveryFileWasCopied) {
+  WriteFile(folders.applicationsDir, "a file where the folder belongs");
+  const SetupReport report = Run({Choice::Manager, false, false});
+  EXPECT_FALSE(report.ok);
+  const std::string text = Report(report);
+  EXPECT_TRUE(fs::exists(folders.appDir / "tovalo2-manager"));
+  EXPECT_NE(text.find("Every file was copied.\nThe installation is incomplete. Shortcuts and "
+                      "autostart entries installed: none; not installed: "
+                      "tovalo2-manager.desktop."),
+            std::string::npos)
+      << text;
 }
 
 struct BadEntry {

@@ -38,6 +38,14 @@ TEST(SeedConfig, TheDoriraduReadsTheWrittenFile) {
   ExpectTheDoriraduReadsTheSeed(folder.path().string());
 }
 
+// A second user installing from a copy of the folder reads it; nobody else may change it.
+TEST(SeedConfig, EveryUserCanReadTheBuildsConfig) {
+  using std::filesystem::perms;
+  const perms mode = std::filesystem::status(TOVALO2_BUILT_CONFIG).permissions();
+  EXPECT_EQ(mode & perms::others_read, perms::others_read);
+  EXPECT_EQ(mode & (perms::group_write | perms::others_write), perms::none);
+}
+
 TEST(SeedConfig, TheBuildsConfigIsTheSeed) {
   TempFolder folder;
   std::filesystem::copy_file(TOVALO2_BUILT_CONFIG, folder / "config.tvl");

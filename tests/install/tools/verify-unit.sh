@@ -7,9 +7,9 @@ unit=$1 bin=$2
 command -v systemd-analyze >/dev/null 2>&1 || { echo "systemd-analyze not found"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sed -e "s|^ExecStart=[^ ]*/tovalo2-doriradu |ExecStart=$bin/tovalo2-doriradu |" "$unit" \
+sed -e "s|^ExecStart=[^ ]*/tovalo2-doriradud |ExecStart=$bin/tovalo2-doriradud |" "$unit" \
   > "$work/tovalo2-doriradu.service"
-grep -q "^ExecStart=$bin/tovalo2-doriradu --headless --data-dir /var/lib/tovalo2-doriradu$" \
+grep -q "^ExecStart=$bin/tovalo2-doriradud --data-dir /var/lib/tovalo2-doriradu$" \
   "$work/tovalo2-doriradu.service" || { echo "unexpected ExecStart"; exit 1; }
 out=$(systemd-analyze verify "$work/tovalo2-doriradu.service" 2>&1 || true)
 # The service user exists only once the package is installed.

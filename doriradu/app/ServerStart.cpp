@@ -1,6 +1,5 @@
-// tovalo2-doriradu [--headless] [--data-dir DIR] [--init-users LOGIN[=ALIAS],...]
-//                  [--manager-address ADDR] [--set-manager-password]
-#include <QApplication>
+#include "doriradu/app/ServerStart.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,8 +7,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "common/platform/MachineNames.h"
 #include "common/platform/SettingsStore.h"
@@ -25,15 +22,13 @@
 #include "doriradu/core/Management.h"
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/net/EpollHost.h"
-#include "doriradu/ui/WindowedStart.h"
 #include "tovalo2/BuildSettings.h"
 
+namespace tovalo::doriradu {
 namespace {
 
-using namespace tovalo;
-using namespace tovalo::doriradu;
-
-constexpr const char* kProgramName = "tovalo2-doriradu";
+// Both programs take the same lock, so one Doriradu runs per data folder whichever starts.
+constexpr const char* kInstanceName = "tovalo2-doriradu";
 
 QString ResolveDataDir(const QString& option) {
   const QString dir = option.isEmpty() ? QCoreApplication::applicationDirPath() : option;
@@ -73,18 +68,21 @@ ConnectionEvents ManagerEvents(DoriraduCore& core) {
       [&core](ConnectionId id) { core.management().OnClosed(id); }};
 }
 
-int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
+}  // namespace
+
+int RunServer(QCoreApplication& app, const StartOptions& options, const WindowedRun& windows) {
+  const QByteArray programName = QCoreApplication::applicationName().toLocal8Bit();
+  const char* program = programName.constData();
   const QString dataDir = ResolveDataDir(options.dataDir);
   if (!QDir().mkpath(dataDir)) {
-    std::fprintf(stderr, "%s: cannot create the data folder %s\n", kProgramName,
-                 qPrintable(dataDir));
+    std::fprintf(stderr, "%s: cannot create the data folder %s\n", program, qPrintable(dataDir));
     return 1;
   }
-  if (options.setManagerPassword) return SetManagerPasswordFromInput(dataDir, kProgramName);
+  if (options.setManagerPassword) return SetManagerPasswordFromInput(dataDir, program);
   // The lock lives in the data folder itself, so it holds for every user of the machine.
-  platform::SingleInstance instance(kProgramName, dataDir);
+  platform::SingleInstance instance(kInstanceName, dataDir);
   if (instance.AnotherInstanceRuns(dataDir)) {
-    std::fprintf(stderr, "%s: a Doriradu already runs on %s; this one ends.\n", kProgramName,
+    std::fprintf(stderr, "%s: a Doriradu already runs on %s; this one ends.\n", program,
                  qPrintable(dataDir));
     return 0;
   }
@@ -99,14 +97,14 @@ int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
   CoreOptions coreOptions;
   coreOptions.passwordChecker = &passwordChecker;
   coreOptions.dataDir = QFile::encodeName(dataDir).toStdString();
-  coreOptions.headless = !windowed;
+  coreOptions.headless = !windows;
   coreOptions.computerName = text::ToWire(platform::ComputerName());
   DoriraduCore core(host, std::move(coreOptions));
   host.SetEvents(ListenerKind::Client, ClientEvents(core));
   host.SetEvents(ListenerKind::Manager, ManagerEvents(core));
   host.SetLog([&core](std::string_view line) { core.eventLog().LogEvent(line); });
   // Without windows, standard output is where the operator reads the events.
-  if (!windowed) {
+  if (!windows) {
     PrepareEventOutput();
     core.eventLog().setOnLine(WriteEventLine);
     core.eventLog().setOnFlush(FlushEventLines);
@@ -127,37 +125,20 @@ int Run(QCoreApplication& app, const StartOptions& options, bool windowed) {
   QObject::connect(&signalBridge, &SignalBridge::reopenLogRequested, &app,
                    [&core] { core.eventLog().ReopenFile(); });
 
-  if (windowed) return ui::RunWindowed(static_cast<QApplication&>(app), core, options.initialUsers);
+  if (windows) return windows(core, options.initialUsers);
   core.Start(options.initialUsers);
   return app.exec();
 }
 
-// Decided before the application object exists, as that is what windows need.
-bool WindowsWanted(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0 ||
-        std::strcmp(argv[i], "--set-manager-password") == 0)
-      return false;
-  }
-  return ui::DisplayAvailable(false);
-}
-
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  const bool windowed = WindowsWanted(argc, argv);
-  std::unique_ptr<QCoreApplication> application;
-  if (windowed)
-    application = std::make_unique<QApplication>(argc, argv);
-  else
-    application = std::make_unique<QCoreApplication>(argc, argv);
-  QCoreApplication& app = *application;
-  QCoreApplication::setApplicationName(kProgramName);
+StartOptions PrepareServerStart(const char* programName) {
+  QCoreApplication::setApplicationName(programName);
   QCoreApplication::setApplicationVersion(
       QString::fromUtf8(build::kVersion.data(), build::kVersion.size()));
   // A reader of standard output that went away must not end the server.
   std::signal(SIGPIPE, SIG_IGN);
   const StartOptions options = ReadCommandLine(QCoreApplication::arguments());
   platform::RaiseOpenFileLimit();
-  return Run(app, options, windowed && !options.headless);
+  return options;
 }
+
+}  // namespace tovalo::doriradu
