@@ -1,5 +1,8 @@
 #include "TestCertificates.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -115,6 +118,18 @@ TestIdentity TestCa::Issue(const QString& name) const {
   Key key = NewKey();
   Cert cert = NewCertificate(name.toStdString(), key.get(), ca.get(), caKey.get(), false);
   return Identity(cert.get(), key.get());
+}
+
+bool WriteDoriraduPair(const QString& dataDir, const TestIdentity& identity) {
+  const QDir data(dataDir);
+  if (!data.mkpath("tls")) return false;
+  QFile::setPermissions(data.filePath("tls"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile cert(data.filePath("tls/cert.pem"));
+  QFile key(data.filePath("tls/key.pem"));
+  if (!cert.open(QIODevice::WriteOnly) || !key.open(QIODevice::WriteOnly)) return false;
+  key.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  return cert.write(identity.certificate.toPem()) > 0 && key.write(identity.key.toPem()) > 0;
 }
 
 }  // namespace tovalo::test

@@ -27,4 +27,8 @@ class TestCa {
   TestIdentity ca_;
 };
 
+// Puts the pair where a Doriradu with that data folder reads it: tls/cert.pem and
+// tls/key.pem (key 0600, folder 0700), as an administrator installs the office CA's.
+bool WriteDoriraduPair(const QString& dataDir, const TestIdentity& identity);
+
 }  // namespace tovalo::test
