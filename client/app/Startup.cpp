@@ -97,10 +97,10 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
   };
   ui::ClientWindows windows(core, store, std::move(hooks));
   host.setTls(start.tls);
-  host.setTrust(platform::StoreTrustHooks(store, [&windows](const QString& caption,
-                                                            const QString& text) {
-    return windows.AskTrust(caption, text);
-  }));
+  host.setTrust(
+      platform::StoreTrustHooks(store, [&windows](const QString& caption, const QString& text) {
+        return windows.AskTrust(caption, text);
+      }));
   host.setCore(&core);
   host.setStatusSink([&windows](const std::string& text, bool statusColour) {
     windows.StartStatusText(text, statusColour);

@@ -52,7 +52,7 @@ class OptionsDialog : public QDialog {
     MessageBoxFn ask;                                          // the message boxes
     std::function<void()> closeIfInError;                      // OK outside editing mode
     std::function<void(const QString&, std::uint16_t)> apply;  // the new address
-    std::function<void(bool)> applyTls;  // encrypted or not, before apply
+    std::function<void(bool)> applyTls;                        // encrypted or not, before apply
   };
   OptionsDialog(platform::SettingsStore& store, const QString& serverName, std::uint16_t port,
                 bool editing, Hooks hooks, QWidget* parent = nullptr);

@@ -40,7 +40,8 @@ QString NormalFingerprint(const QString& text) {
 TrustDecision DecideTrust(bool caVerified, const QString& presented, const QString& pinned) {
   if (caVerified) return {TrustVerdict::Accept, {}};
   if (presented.isEmpty())
-    return {TrustVerdict::Refuse, "The Doriradu presented no certificate; the connection was refused."};
+    return {TrustVerdict::Refuse,
+            "The Doriradu presented no certificate; the connection was refused."};
   if (pinned.trimmed().isEmpty()) return {TrustVerdict::Ask, {}};
   if (NormalFingerprint(pinned) == presented) return {TrustVerdict::Accept, {}};
   return {TrustVerdict::Refuse,

@@ -109,10 +109,10 @@ void ManagerApp::EndProgram() {
 
 void ManagerApp::StoreManagerPort(const std::string& portText) {
   Store(environment_.settingsFile)
-      .Write(platform::kServerSection,
-             connection_.tls() ? platform::kServerManagerTlsPortKey
-                               : platform::kServerManagerPortKey,
-             text::FromWire(portText));
+      .Write(
+          platform::kServerSection,
+          connection_.tls() ? platform::kServerManagerTlsPortKey : platform::kServerManagerPortKey,
+          text::FromWire(portText));
 }
 
 void ManagerApp::ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) {

@@ -101,7 +101,8 @@ class TlsEndToEndTest : public ::testing::Test {
     folder_.WriteConfig({{"demo1", "Alice"}, {"demo2", "Bob"}});
     ASSERT_TRUE(server_.StartAndWaitReady()) << server_.standardError().toStdString();
     fingerprint_ = PrintedFingerprint(folder_.path());
-    ASSERT_EQ(platform::NormalFingerprint(fingerprint_), fingerprint_) << fingerprint_.toStdString();
+    ASSERT_EQ(platform::NormalFingerprint(fingerprint_), fingerprint_)
+        << fingerprint_.toStdString();
   }
   bool AnyoneAccepted() const { return server_.FindLine("Accepted ").has_value(); }
 

@@ -151,8 +151,8 @@ TEST_F(SystemWideSettingsTest, TheUsersFileFallsBackToTheFirstSeededFile) {
 TEST_F(SettingsStoreTest, FlagsReadTrueAndFalseInAnyCase) {
   SettingsStore store(path_);
   EXPECT_FALSE(store.ReadFlag(kServerSection, kTlsKey, false));  // absent: an upgraded client
-  const std::pair<const char*, bool> cases[] = {
-      {"true", true}, {"True", true}, {"1", true}, {"false", false}, {"FALSE", false}, {"0", false}};
+  const std::pair<const char*, bool> cases[] = {{"true", true},   {"True", true},   {"1", true},
+                                                {"false", false}, {"FALSE", false}, {"0", false}};
   for (const auto& [text, flag] : cases) {
     ASSERT_TRUE(store.Write(kServerSection, kTlsKey, text));
     EXPECT_EQ(SettingsStore(path_).ReadFlag(kServerSection, kTlsKey, !flag), flag) << text;

@@ -31,7 +31,9 @@ class ManagerTlsTest : public ManagerWindowFixture {
     app_ = std::make_unique<ManagerApp>(environment, &dialogs_);
     app_->Start();
   }
-  platform::SettingsStore Settings() { return platform::SettingsStore(dir_.filePath("Tovalo2.conf")); }
+  platform::SettingsStore Settings() {
+    return platform::SettingsStore(dir_.filePath("Tovalo2.conf"));
+  }
   void Connect() {
     Find<QLineEdit>("txtServerName")->setText("127.0.0.1");
     Find<QLineEdit>("txtPassword")->setText("pw");
