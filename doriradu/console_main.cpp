@@ -1,5 +1,5 @@
 // tovalo2-doriradu [--headless] [--data-dir DIR] [--init-users LOGIN[=ALIAS],...]
-//                  [--manager-address ADDR] [--set-manager-password]
+//                  [--manager-address ADDR] [--set-manager-password] [--print-fingerprint]
 // The Doriradu with its operator's windows; without a display or with --headless it runs
 // as tovalo2-doriradud does.
 #include <QApplication>
@@ -17,7 +17,8 @@ namespace {
 bool WindowsWanted(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0 ||
-        std::strcmp(argv[i], "--set-manager-password") == 0)
+        std::strcmp(argv[i], "--set-manager-password") == 0 ||
+        std::strcmp(argv[i], "--print-fingerprint") == 0)
       return false;
   }
   return tovalo::doriradu::ui::DisplayAvailable(false);

@@ -1,5 +1,5 @@
 // tovalo2-doriradud [--headless] [--data-dir DIR] [--init-users LOGIN[=ALIAS],...]
-//                   [--manager-address ADDR] [--set-manager-password]
+//                   [--manager-address ADDR] [--set-manager-password] [--print-fingerprint]
 // The Doriradu without windows, as the service runs it: the same command line as
 // tovalo2-doriradu, --headless accepted and implied. It links no windowing library.
 #include <QCoreApplication>

@@ -22,6 +22,7 @@
 #include "client/ui/Look.h"
 #include "client/ui/MainWindow.h"
 #include "client/ui/MessageBox.h"
+#include "common/platform/ServerTrust.h"
 #include "common/platform/SettingsStore.h"
 #include "common/platform/SingleInstance.h"
 #include "common/platform/Tone.h"
@@ -89,11 +90,17 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
       std::fflush(stdout);
     };
   }
+  hooks.setTls = [&host](bool tls) { host.setTls(tls); };
   const QString lockFile = instance.LockFilePath(InstanceFolder(store));
   hooks.startReviver = [programFolder, lockFile, arguments] {
     StartReviver(programFolder, lockFile, QCoreApplication::applicationFilePath(), arguments);
   };
   ui::ClientWindows windows(core, store, std::move(hooks));
+  host.setTls(start.tls);
+  host.setTrust(
+      platform::StoreTrustHooks(store, [&windows](const QString& caption, const QString& text) {
+        return windows.AskTrust(caption, text);
+      }));
   host.setCore(&core);
   host.setStatusSink([&windows](const std::string& text, bool statusColour) {
     windows.StartStatusText(text, statusColour);

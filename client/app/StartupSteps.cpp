@@ -19,6 +19,7 @@ void FirstRun(StartupUi& ui, platform::SettingsStore& store, StartupOutcome& out
   ui.ShowMessageBox(ui::MessageBoxRequest{kFirstRunText, false, "Tovalo2", false, false});
   ui::OptionsDialog::Hooks hooks;
   hooks.ask = [&ui](const ui::MessageBoxRequest& request) { return ui.ShowMessageBox(request); };
+  hooks.applyTls = [&out](bool tls) { out.tls = tls; };
   hooks.apply = [&out](const QString& name, std::uint16_t port) {
     out.serverName = name;
     out.serverPort = port;
@@ -55,10 +56,20 @@ StartupOutcome RunStartupSteps(StartupUi& ui, platform::SettingsStore& store,
 
   // A stored port that is no port gives the default.
   out.serverName = store.Read(platform::kServerSection, platform::kServerNameKey, "");
-  out.serverPort = ParsePort(store.Read(platform::kServerSection, platform::kServerPortKey, "5124")
-                                 .trimmed()
-                                 .toStdString())
-                       .value_or(kDefaultServerPort);
+  out.tls = store.ReadFlag(platform::kServerSection, platform::kTlsKey, false);
+  if (out.tls) {
+    out.serverPort =
+        ParsePort(store.Read(platform::kServerSection, platform::kServerTlsPortKey, "5125")
+                      .trimmed()
+                      .toStdString())
+            .value_or(platform::kDefaultServerTlsPort);
+  } else {
+    out.serverPort =
+        ParsePort(store.Read(platform::kServerSection, platform::kServerPortKey, "5124")
+                      .trimmed()
+                      .toStdString())
+            .value_or(kDefaultServerPort);
+  }
 
   FirstRun(ui, store, out);
   if (out.serverName.isEmpty()) return out;

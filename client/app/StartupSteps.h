@@ -21,7 +21,8 @@ inline constexpr char kFirstRunText[] =
 struct StartupOutcome {
   bool proceed = false;  // false: no Doriradu address after the first run, the client ends
   QString serverName;
-  std::uint16_t serverPort = 0;
+  std::uint16_t serverPort = 0;  // the TLS port when tls
+  bool tls = false;
   QString loginName;
   QString workstationName;
 };

@@ -73,6 +73,7 @@ void ClientCore::OnConnected() {
   if (exiting_) return;
   state_.connected = true;
   state_.accepted = false;
+  refusalShown_.clear();
   reader_.Clear();
   // A try that connects ends the reconnect dialog; the client now waits for "identify".
   CloseReconnectDialog();
@@ -88,6 +89,21 @@ void ClientCore::OnPeerClosed() {
 void ClientCore::OnSocketError(int /*errorNumber*/) {
   if (state_.rejected || exiting_) return;
   LostConnection();
+}
+
+void ClientCore::OnTrustRefused(std::string message) {
+  if (state_.rejected || exiting_) return;
+  LostConnection();
+  if (message == refusalShown_) return;
+  refusalShown_ = message;
+  events_->OnNotice(Notice{std::move(message), "Tovalo2", true, false});
+}
+
+void ClientCore::OnTrustDeclined() {
+  if (state_.rejected || exiting_) return;
+  LostConnection();
+  CancelRetry();
+  events_->OnRetryPlanned(-1);
 }
 
 void ClientCore::LostConnection() {

@@ -57,6 +57,13 @@ class ClientCore {
   void OnConnected();
   void OnPeerClosed();
   void OnSocketError(int errorNumber);
+  // The Doriradu's certificate was refused (message: why, naming both fingerprints): the
+  // connection is lost as after an error and the automatic tries go on. The message box
+  // shows once until a connection succeeds again, not at every try.
+  void OnTrustRefused(std::string message);
+  // The user did not trust the Doriradu: the reconnect dialog opens without an automatic
+  // try (its Connect asks again).
+  void OnTrustDeclined();
   void OnBytes(std::string_view bytes);
   void HandleRecord(const wire::RecordView& record);
 
@@ -215,6 +222,7 @@ class ClientCore {
 
   bool reconnectOpen_ = false;
   TimerHandle retryTimer_ = 0;
+  std::string refusalShown_;  // the last certificate refusal shown, until a connection works
   RetryPlan retries_;
 
   bool beeping_ = false;

@@ -50,21 +50,70 @@ void SocketHost::DropSocket() {
 void SocketHost::Connect(const std::string& host, std::uint16_t port) {
   DropSocket();
   errored_ = false;
-  socket_ = new QTcpSocket(this);
-  connect(socket_, &QTcpSocket::connected, this, [this] {
+  ++attempt_;
+  host_ = host;
+  port_ = port;
+  socket_ = new QSslSocket(this);
+  // Encrypted, the client is connected once the Doriradu's certificate is trusted.
+  const auto connected = [this] {
     if (core_) core_->OnConnected();
-  });
+  };
+  if (tls_)
+    connect(socket_, &QSslSocket::encrypted, this, connected);
+  else
+    connect(socket_, &QTcpSocket::connected, this, connected);
   connect(socket_, &QTcpSocket::readyRead, this, &SocketHost::OnReadyRead);
   connect(socket_, &QTcpSocket::disconnected, this, [this] {
     if (core_) core_->OnPeerClosed();
   });
   connect(socket_, &QTcpSocket::errorOccurred, this, &SocketHost::OnError);
-  socket_->connectToHost(text::FromWire(host), port);
+  if (!tls_) {
+    socket_->connectToHost(text::FromWire(host), port);
+    return;
+  }
+  platform::PrepareTlsSocket(*socket_, trust_.extraCas);
+  connect(socket_, &QSslSocket::sslErrors, this, &SocketHost::OnSslErrors);
+  socket_->connectToHostEncrypted(text::FromWire(host), port);
 }
 
 void SocketHost::Close() {
   errored_ = false;
+  ++attempt_;
   DropSocket();
+}
+
+// The certificate did not verify against the CAs: the pin decides, or the user.
+void SocketHost::OnSslErrors(const QList<QSslError>& errors) {
+  const platform::CertificateCheck check = platform::CheckCertificate(*socket_, errors, trust_);
+  if (check.decision.verdict == platform::TrustVerdict::Accept) return;
+  // Nothing was sent on this connection, and nothing will be.
+  DropSocket();
+  errored_ = true;
+  if (check.decision.verdict == platform::TrustVerdict::Refuse) {
+    if (core_) core_->OnTrustRefused(text::ToWire(check.decision.message));
+    return;
+  }
+  const std::uint64_t attempt = attempt_;
+  QTimer::singleShot(0, this, [this, attempt, fingerprint = check.fingerprint] {
+    if (attempt == attempt_) AskTrust(fingerprint);
+  });
+}
+
+void SocketHost::AskTrust(const QString& fingerprint) {
+  if (asking_) {  // one question at a time: a second connection is not trusted meanwhile
+    if (core_) core_->OnTrustDeclined();
+    return;
+  }
+  const std::uint64_t attempt = attempt_;
+  asking_ = true;
+  const bool yes = platform::AskAndPin(trust_, text::FromWire(host_), fingerprint);
+  asking_ = false;
+  if (attempt != attempt_) return;  // the user or the core started another connection
+  if (!yes) {
+    if (core_) core_->OnTrustDeclined();
+    return;
+  }
+  Connect(host_, port_);
 }
 
 void SocketHost::OnError(QAbstractSocket::SocketError error) {
@@ -75,7 +124,7 @@ void SocketHost::OnError(QAbstractSocket::SocketError error) {
 }
 
 void SocketHost::OnReadyRead() {
-  QTcpSocket* socket = socket_;
+  QSslSocket* socket = socket_;
   while (socket == socket_ && socket->bytesAvailable() > 0) {
     const QByteArray bytes = socket->read(1 << 20);
     if (core_)
@@ -90,6 +139,9 @@ void SocketHost::Send(std::string_view bytes) {
 
 SocketState SocketHost::State() {
   if (!socket_) return errored_ ? SocketState::Error : SocketState::Closed;
+  // Nothing goes out before the Doriradu's certificate is trusted.
+  if (tls_ && socket_->state() == QAbstractSocket::ConnectedState && !socket_->isEncrypted())
+    return SocketState::Connecting;
   return SocketStateOf(socket_->state(), errored_);
 }
 

@@ -1,15 +1,18 @@
 #pragma once
-// The client's one connection and its clocks over Qt: a QTcpSocket, QTimers and a
-// monotonic clock, carrying out what the core asks and reporting the socket's events.
+// The client's one connection and its clocks over Qt: a QSslSocket (plain or encrypted),
+// QTimers and a monotonic clock, carrying out what the core asks and reporting the socket's
+// events.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTcpSocket>
+#include <QSslError>
+#include <QSslSocket>
 
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "client/core/ClientHost.h"
+#include "common/platform/ServerTrust.h"
 
 class QTimer;
 
@@ -38,6 +41,12 @@ class SocketHost : public QObject, public ClientHost {
     statusSink_ = std::move(sink);
   }
 
+  // Encrypted connections from the next Connect on, the Doriradu's certificate judged
+  // through the hooks (pin, question box).
+  void setTls(bool tls) { tls_ = tls; }
+  bool tls() const { return tls_; }
+  void setTrust(platform::TrustHooks trust) { trust_ = std::move(trust); }
+
   void Connect(const std::string& host, std::uint16_t port) override;
   void Close() override;
   void Send(std::string_view bytes) override;
@@ -54,12 +63,22 @@ class SocketHost : public QObject, public ClientHost {
   void DropSocket();
   void OnReadyRead();
   void OnError(QAbstractSocket::SocketError error);
+  void OnSslErrors(const QList<QSslError>& errors);
+  // The question box, after the socket's own event is over; the answer counts only while
+  // no other connection was started meanwhile.
+  void AskTrust(const QString& fingerprint);
 
   platform::Tone& tone_;
   ClientCore* core_ = nullptr;
   std::function<void(const std::string&, bool)> statusSink_;
-  QTcpSocket* socket_ = nullptr;
+  QSslSocket* socket_ = nullptr;
   bool errored_ = false;
+  bool tls_ = false;
+  platform::TrustHooks trust_;
+  std::string host_;
+  std::uint16_t port_ = 0;
+  std::uint64_t attempt_ = 0;  // counts Connect and Close
+  bool asking_ = false;
   QElapsedTimer clock_;
   std::map<TimerHandle, QTimer*> timers_;
   TimerHandle nextHandle_ = 1;

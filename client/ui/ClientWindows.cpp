@@ -59,6 +59,10 @@ void ClientWindows::OnNotice(const Notice& notice) {
   });
 }
 
+bool ClientWindows::AskTrust(const QString& caption, const QString& text) {
+  return hooks_.ask(MessageBoxRequest{text, true, caption, true, false}) == kAnswerYes;
+}
+
 void ClientWindows::OnExit() {
   if (hooks_.trace) hooks_.trace("exit");
   if (connect_) connect_->done(0);
@@ -110,6 +114,7 @@ void ClientWindows::ShowOptions(bool editing) {
   OptionsDialog::Hooks hooks;
   hooks.ask = hooks_.ask;
   hooks.closeIfInError = [this] { core_.CloseIfInError(); };
+  hooks.applyTls = hooks_.setTls;
   hooks.apply = [this](const QString& name, std::uint16_t port) {
     core_.SetServer(text::ToWire(name), port);
   };

@@ -43,6 +43,7 @@ class ClientWindows : public QObject, public ClientEvents {
     QString platformName;                       // empty: the running platform plugin's
     AskTimeFn askTime;                          // frmTime (tests stand in)
     InputBoxFn askText;                         // frmInput (tests stand in)
+    std::function<void(bool)> setTls;           // the Options dialog's "Encrypted connection"
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
   ~ClientWindows() override;
@@ -77,6 +78,9 @@ class ClientWindows : public QObject, public ClientEvents {
   void OnBannerAdded(const std::string& text) override;
   void OnBannerOptionsChanged() override;
   void OnRecordHandled(const std::string& command) override;
+
+  // "Trust this Doriradu?": the message box with Yes and No; true for Yes.
+  bool AskTrust(const QString& caption, const QString& text);
 
   // The Options dialog as frmConnect opens it (not in editing mode).
   void ShowOptions(bool editing);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "client/core/ClientState.h"
 #include "client/core/ServerAddress.h"
 #include "client/ui/Look.h"
 #include "common/platform/SettingsStore.h"
@@ -93,12 +94,25 @@ OptionsDialog::OptionsDialog(platform::SettingsStore& store, const QString& serv
   if (!hooks_.ask) hooks_.ask = RealMessageBox();
   Label(this, "Doriradu name or IP address", QRect(12, 10, 296, 18));
   nameBox_ = TextBox(this, serverName, "txtServerName", QRect(12, 30, 296, 22));
-  portLabel_ = Label(this, "Doriradu Port", QRect(12, 58, 140, 18), "lblPort");
-  portBox_ = TextBox(this, QString::number(port), "txtServerPort", QRect(160, 56, 80, 22));
+  portLabel_ = Label(this, "Doriradu Port", QRect(12, 58, 84, 18), "lblPort");
+  portBox_ = TextBox(this, QString::number(port), "txtServerPort", QRect(98, 56, 60, 22));
   // Digits and Backspace only; every other key is discarded.
   portBox_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), portBox_));
+  tlsBox_ = new QCheckBox("Encrypted connection", this);
+  tlsBox_->setObjectName("chkTls");
+  tlsBox_->setFont(ArialFont(8.25));
+  tlsBox_->setGeometry(166, 56, 146, 22);
+  tlsBox_->setChecked(store_.ReadFlag(platform::kServerSection, platform::kTlsKey, false));
+  connect(tlsBox_, &QCheckBox::toggled, this, [this](bool tls) {
+    portBox_->setText(QString::number(
+        tls ? store_.ReadNumber(platform::kServerSection, platform::kServerTlsPortKey,
+                                platform::kDefaultServerTlsPort)
+            : store_.ReadNumber(platform::kServerSection, platform::kServerPortKey,
+                                kDefaultServerPort)));
+  });
   portLabel_->hide();
   portBox_->hide();
+  tlsBox_->hide();
   problem_ = Label(this, {}, QRect(12, 84, 296, 32), "lblProblem");
   problem_->setStyleSheet("color: rgb(192, 0, 0);");
   QPushButton* ok = Button(this, "OK", "cmdOK", QRect(70, 130, 75, 25));
@@ -114,6 +128,7 @@ void OptionsDialog::Ok() {
     nameBox_->setText(serverName_);
     portLabel_->show();
     portBox_->show();
+    tlsBox_->show();
     return;
   }
   const std::optional<std::uint16_t> port = ParsePort(portBox_->text().toStdString());
@@ -121,6 +136,7 @@ void OptionsDialog::Ok() {
     problem_->setText("The Doriradu port must be a number from 1 to 32767.");
     portLabel_->show();
     portBox_->show();
+    tlsBox_->show();
     return;
   }
   problem_->clear();
@@ -134,13 +150,17 @@ void OptionsDialog::Ok() {
   }
   if (!editing_ && hooks_.closeIfInError) hooks_.closeIfInError();
   const QString name = nameBox_->text();
+  const bool tls = tlsBox_->isChecked();
+  if (hooks_.applyTls) hooks_.applyTls(tls);
   if (hooks_.apply) hooks_.apply(name, *port);
   if (editing_)
     hooks_.ask(MessageBoxRequest{
         "Please note: In order for these settings to take effect, Tovalo2 must be restarted.",
         false, "Tovalo2", true, false});
   store_.Write(platform::kServerSection, platform::kServerNameKey, name);
-  store_.WriteNumber(platform::kServerSection, platform::kServerPortKey, *port);
+  store_.WriteNumber(platform::kServerSection,
+                     tls ? platform::kServerTlsPortKey : platform::kServerPortKey, *port);
+  store_.WriteFlag(platform::kServerSection, platform::kTlsKey, tls);
   editing_ = false;
   saved_ = true;
   accept();

@@ -42,7 +42,9 @@ class LoginDialog : public QDialog {
   QString name_;
 };
 
-// frmOptions: the Doriradu's address. "##port" in the name box reveals the port box.
+// frmOptions: the Doriradu's address. "##port" in the name box reveals the port box and,
+// beside it, "Encrypted connection", which switches the port box to the stored port of
+// that kind of connection.
 class OptionsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -50,6 +52,7 @@ class OptionsDialog : public QDialog {
     MessageBoxFn ask;                                          // the message boxes
     std::function<void()> closeIfInError;                      // OK outside editing mode
     std::function<void(const QString&, std::uint16_t)> apply;  // the new address
+    std::function<void(bool)> applyTls;                        // encrypted or not, before apply
   };
   OptionsDialog(platform::SettingsStore& store, const QString& serverName, std::uint16_t port,
                 bool editing, Hooks hooks, QWidget* parent = nullptr);
@@ -58,6 +61,7 @@ class OptionsDialog : public QDialog {
   QLineEdit* nameBox() const { return nameBox_; }
   QLineEdit* portBox() const { return portBox_; }
   QLabel* portLabel() const { return portLabel_; }
+  QCheckBox* tlsBox() const { return tlsBox_; }
   QLabel* problem() const { return problem_; }
   bool saved() const { return saved_; }
 
@@ -69,6 +73,7 @@ class OptionsDialog : public QDialog {
   QLineEdit* nameBox_;
   QLineEdit* portBox_;
   QLabel* portLabel_;
+  QCheckBox* tlsBox_;
   QLabel* problem_;
   bool saved_ = false;
 };

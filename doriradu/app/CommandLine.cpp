@@ -82,9 +82,14 @@ StartOptions ReadCommandLine(const QStringList& arguments) {
       "set-manager-password",
       "Read a new manager password from standard input, store its hash in config.tvl and end.");
   const QCommandLineOption managerAddress(
-      "manager-address", "Listen for the Manager on this address only (default: every address).",
+      "manager-address",
+      "Listen for the Manager (plain and TLS) on this address only (default: every address).",
       "ADDR");
-  parser.addOptions({headless, dataDir, initUsers, setPassword, managerAddress});
+  const QCommandLineOption printFingerprint(
+      "print-fingerprint",
+      "Print the SHA-256 fingerprint of the TLS certificate in DIR/tls (made when missing) "
+      "and end.");
+  parser.addOptions({headless, dataDir, initUsers, setPassword, managerAddress, printFingerprint});
   if (!parser.parse(arguments)) Refuse(parser.errorText());
   if (parser.isSet("help")) parser.showHelp(0);
   if (parser.isSet("version")) parser.showVersion();
@@ -97,6 +102,7 @@ StartOptions ReadCommandLine(const QStringList& arguments) {
   options.dataDir = parser.value(dataDir);
   if (parser.isSet(dataDir) && options.dataDir.isEmpty()) Refuse("--data-dir needs a folder");
   options.setManagerPassword = parser.isSet(setPassword);
+  options.printFingerprint = parser.isSet(printFingerprint);
   options.managerAddress = parser.value(managerAddress);
   if (parser.isSet(managerAddress) && QHostAddress(options.managerAddress).isNull())
     Refuse("--manager-address: \"" + options.managerAddress + "\" is not an IP address");

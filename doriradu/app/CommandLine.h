@@ -15,7 +15,8 @@ struct StartOptions {
   QString dataDir;        // empty: the program's folder
   std::vector<InitialUser> initialUsers;
   bool setManagerPassword = false;  // read it from standard input, store its hash, end
-  QString managerAddress;           // empty: the manager port listens on every address
+  QString managerAddress;           // empty: both manager ports listen on every address
+  bool printFingerprint = false;    // print the TLS certificate's fingerprint, end
 };
 
 // "LOGIN[=ALIAS],..." as Windows-1252 names. Empty items are skipped; a login that is

@@ -13,6 +13,7 @@
 #include "common/platform/SingleInstance.h"
 #include "common/text/UiText.h"
 #include "doriradu/app/CommandLine.h"
+#include "doriradu/app/EncryptedPorts.h"
 #include "common/platform/FileLimit.h"
 #include "doriradu/app/SetManagerPassword.h"
 #include "doriradu/app/SignalBridge.h"
@@ -49,19 +50,19 @@ void BindHeadlessManagement(DoriraduCore& core) {
   core.management().setHooks(std::move(hooks));
 }
 
-ConnectionEvents ClientEvents(DoriraduCore& core) {
-  return {[&core](std::string address, std::string hostName) {
-            return core.OnClientConnected(std::move(address), std::move(hostName));
+ConnectionEvents ClientEvents(DoriraduCore& core, bool encrypted) {
+  return {[&core, encrypted](std::string address, std::string hostName) {
+            return core.OnClientConnected(std::move(address), std::move(hostName), encrypted);
           },
           [&core](ConnectionId id, std::string_view bytes) { core.OnClientBytes(id, bytes); },
           [&core](ConnectionId id) { core.OnClientBytesWritten(id); },
           [&core](ConnectionId id) { core.OnClientClosed(id); }};
 }
 
-ConnectionEvents ManagerEvents(DoriraduCore& core) {
+ConnectionEvents ManagerEvents(DoriraduCore& core, bool encrypted) {
   return {
-      [&core](std::string address, std::string hostName) {
-        return core.management().OnConnected(std::move(address), std::move(hostName));
+      [&core, encrypted](std::string address, std::string hostName) {
+        return core.management().OnConnected(std::move(address), std::move(hostName), encrypted);
       },
       [&core](ConnectionId id, std::string_view bytes) { core.management().OnBytes(id, bytes); },
       [&core](ConnectionId id) { core.management().OnBytesWritten(id); },
@@ -79,6 +80,8 @@ int RunServer(QCoreApplication& app, const StartOptions& options, const Windowed
     return 1;
   }
   if (options.setManagerPassword) return SetManagerPasswordFromInput(dataDir, program);
+  if (options.printFingerprint)
+    return PrintFingerprint(dataDir, platform::ComputerName(), program);
   // The lock lives in the data folder itself, so it holds for every user of the machine.
   platform::SingleInstance instance(kInstanceName, dataDir);
   if (instance.AnotherInstanceRuns(dataDir)) {
@@ -88,8 +91,12 @@ int RunServer(QCoreApplication& app, const StartOptions& options, const Windowed
   }
 
   EpollHost host;
-  if (!options.managerAddress.isEmpty())
+  if (!options.managerAddress.isEmpty()) {
     host.SetListenAddress(ListenerKind::Manager, QHostAddress(options.managerAddress));
+    host.SetListenAddress(ListenerKind::ManagerTls, QHostAddress(options.managerAddress));
+  }
+  EncryptedPortsStart tls = LoadEncryptedPorts(dataDir, platform::ComputerName());
+  host.SetTlsContext(tls.context);
   // Password checks and hashes run on worker threads; their answers come back as events.
   WorkerPasswordChecker passwordChecker([&host](std::function<void()> task) {
     QMetaObject::invokeMethod(&host, std::move(task), Qt::QueuedConnection);
@@ -99,9 +106,14 @@ int RunServer(QCoreApplication& app, const StartOptions& options, const Windowed
   coreOptions.dataDir = QFile::encodeName(dataDir).toStdString();
   coreOptions.headless = !windows;
   coreOptions.computerName = text::ToWire(platform::ComputerName());
+  coreOptions.encryptedPorts = tls.context != nullptr;
+  if (tls.context) coreOptions.fingerprint = tls.context->fingerprint();
+  coreOptions.startLines = std::move(tls.lines);
   DoriraduCore core(host, std::move(coreOptions));
-  host.SetEvents(ListenerKind::Client, ClientEvents(core));
-  host.SetEvents(ListenerKind::Manager, ManagerEvents(core));
+  host.SetEvents(ListenerKind::Client, ClientEvents(core, false));
+  host.SetEvents(ListenerKind::Manager, ManagerEvents(core, false));
+  host.SetEvents(ListenerKind::ClientTls, ClientEvents(core, true));
+  host.SetEvents(ListenerKind::ManagerTls, ManagerEvents(core, true));
   host.SetLog([&core](std::string_view line) { core.eventLog().LogEvent(line); });
   // Without windows, standard output is where the operator reads the events.
   if (!windows) {
@@ -122,8 +134,10 @@ int RunServer(QCoreApplication& app, const StartOptions& options, const Windowed
     core.Stop();
     app.quit();
   });
-  QObject::connect(&signalBridge, &SignalBridge::reopenLogRequested, &app,
-                   [&core] { core.eventLog().ReopenFile(); });
+  QObject::connect(&signalBridge, &SignalBridge::reopenLogRequested, &app, [&] {
+    core.eventLog().ReopenFile();
+    ReloadEncryptedPorts(dataDir, host, core);
+  });
 
   if (windows) return windows(core, options.initialUsers);
   core.Start(options.initialUsers);

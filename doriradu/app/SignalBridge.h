@@ -18,7 +18,7 @@ class SignalBridge : public QObject {
 
  signals:
   void stopRequested();       // SIGTERM, SIGINT
-  void reopenLogRequested();  // SIGHUP
+  void reopenLogRequested();  // SIGHUP: the log reopens and the certificate is read again
 
  private:
   void ReadPipe();

@@ -38,6 +38,9 @@ DoriraduSettings Configuration::ReadSettings(std::vector<std::string>& notes) {
   texts.beep = Read(config_, kGeneralSection, "Beep");
   texts.workstationLimiting = Read(config_, kGeneralSection, "WorkstationLimiting");
   texts.password = Read(config_, kGeneralSection, "Password");
+  texts.serverTlsPort = Read(config_, kGeneralSection, "ServerTlsPort");
+  texts.serverManagerTlsPort = Read(config_, kGeneralSection, "ServerManagerTlsPort");
+  texts.plainPorts = Read(config_, kGeneralSection, "PlainPorts");
   return ConvertSettings(texts, notes);
 }
 
@@ -47,6 +50,9 @@ void Configuration::WriteMissingGeneralDefaults(const DoriraduSettings& used) {
       {"ServerManagerPort", std::to_string(used.managerPort)},
       {"Beep", used.beep ? "True" : "False"},
       {"WorkstationLimiting", used.workstationLimiting ? "True" : "False"},
+      {"ServerTlsPort", std::to_string(used.clientTlsPort)},
+      {"ServerManagerTlsPort", std::to_string(used.managerTlsPort)},
+      {"PlainPorts", used.plainPorts ? "True" : "False"},
   };
   for (const auto& [key, value] : values)
     if (Read(config_, kGeneralSection, key).empty()) SetUserValue(kGeneralSection, key, value);

@@ -42,6 +42,7 @@ struct ConnectionRow {
   bool validated = false;
   std::string login;  // as accepted
   std::string peerAddress, peerHostName;
+  bool encrypted = false;  // came on an encrypted port
   wire::RecordReader reader{kMaxRecordBytes};
 
   // A handler of this connection waits in a pause: later records wait here, in order.

@@ -34,4 +34,32 @@ void ContinueWith(CoreState& state, ConnectionId id, milliseconds delay,
   });
 }
 
+bool& ListeningFlag(ListenerState& listening, ListenerKind kind) {
+  switch (kind) {
+    case ListenerKind::Client:
+      return listening.client;
+    case ListenerKind::Manager:
+      return listening.manager;
+    case ListenerKind::ClientTls:
+      return listening.clientTls;
+    case ListenerKind::ManagerTls:
+      break;
+  }
+  return listening.managerTls;
+}
+
+std::string_view ListenerWhom(ListenerKind kind) {
+  switch (kind) {
+    case ListenerKind::Client:
+      return "clients";
+    case ListenerKind::Manager:
+      return "the Manager";
+    case ListenerKind::ClientTls:
+      return "clients over TLS";
+    case ListenerKind::ManagerTls:
+      break;
+  }
+  return "the Manager over TLS";
+}
+
 }  // namespace tovalo::doriradu

@@ -61,7 +61,12 @@ struct QueueStoreState {
 struct ListenerState {
   bool client = false;
   bool manager = false;
+  bool clientTls = false;
+  bool managerTls = false;
 };
+bool& ListeningFlag(ListenerState& listening, ListenerKind kind);
+// Whom a listener serves, for log lines: "clients", "the Manager over TLS" ...
+std::string_view ListenerWhom(ListenerKind kind);
 
 // The whole of the core's state, shared by the files that each handle one part of it.
 struct CoreState {

@@ -38,12 +38,24 @@ void ReadSettings(CoreState& state) {
 void OpenListener(CoreState& state, ListenerKind kind, std::uint16_t port) {
   std::string reason;
   if (state.host.Listen(kind, port, reason)) {
-    (kind == ListenerKind::Client ? state.listening.client : state.listening.manager) = true;
+    ListeningFlag(state.listening, kind) = true;
     return;
   }
-  const char* whom = kind == ListenerKind::Client ? "clients" : "the Manager";
-  state.Log(std::string("Cannot listen for ") + whom + " on port " + std::to_string(port) + ": " +
-            reason);
+  state.Log(std::string("Cannot listen for ") + std::string(ListenerWhom(kind)) + " on port " +
+            std::to_string(port) + ": " + reason);
+}
+
+void OpenListeners(CoreState& state) {
+  const DoriraduSettings& settings = state.settings;
+  if (settings.plainPorts) {
+    OpenListener(state, ListenerKind::Client, settings.clientPort);
+    OpenListener(state, ListenerKind::Manager, settings.managerPort);
+  } else {
+    state.Log("PlainPorts is False: the unencrypted ports stay closed");
+  }
+  if (!state.options.encryptedPorts) return;
+  OpenListener(state, ListenerKind::ClientTls, settings.clientTlsPort);
+  OpenListener(state, ListenerKind::ManagerTls, settings.managerTlsPort);
 }
 
 }  // namespace
@@ -59,6 +71,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   CoreState& s = *state_;
   // The log first: reading the settings may already have something to say.
   s.log.Restart(LogPath(s.options.dataDir));
+  for (const std::string& line : s.options.startLines) s.Log(line);
   s.config.ReleaseWriteHold();
   ReadSettings(s);
   AddInitialUsers(s, initialUsers);
@@ -72,8 +85,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   StartReloadTimer(s);
   StartKeepAlive(s);
   LoadQueues(s);
-  OpenListener(s, ListenerKind::Client, s.settings.clientPort);
-  OpenListener(s, ListenerKind::Manager, s.settings.managerPort);
+  OpenListeners(s);
   s.started = true;
 }
 
@@ -90,9 +102,12 @@ void DoriraduCore::Stop() {
   s.started = false;
 }
 
-ConnectionId DoriraduCore::OnClientConnected(std::string peerAddress, std::string peerHostName) {
+ConnectionId DoriraduCore::OnClientConnected(std::string peerAddress, std::string peerHostName,
+                                             bool encrypted) {
   CoreState& s = *state_;
-  const ConnectionId id = s.table.Add(std::move(peerAddress), std::move(peerHostName)).id;
+  ConnectionRow& row = s.table.Add(std::move(peerAddress), std::move(peerHostName));
+  row.encrypted = encrypted;
+  const ConnectionId id = row.id;
   SendToConnection(s, id, wire::BuildIdentify());
   return id;
 }
@@ -129,8 +144,12 @@ QueuedMessages& DoriraduCore::queuedMessages() { return state_->queued; }
 MobileQueue& DoriraduCore::mobileQueue() { return state_->mobileQueue; }
 
 std::string DoriraduCore::usingText() const {
-  return state_->options.computerName + " (Port " + std::to_string(state_->settings.clientPort) +
-         ")";
+  const DoriraduSettings& settings = state_->settings;
+  std::string ports;
+  if (settings.plainPorts) ports = "Port " + std::to_string(settings.clientPort);
+  if (state_->options.encryptedPorts)
+    ports += (ports.empty() ? "TLS port " : ", TLS port ") + std::to_string(settings.clientTlsPort);
+  return state_->options.computerName + " (" + ports + ")";
 }
 
 bool DoriraduCore::SendToChannel(std::string_view command, std::uint32_t channel,
@@ -144,6 +163,22 @@ std::uint32_t DoriraduCore::FindChannel(std::string_view name) const {
 }
 
 const DoriraduSettings& DoriraduCore::settings() const { return state_->settings; }
+
+const std::string& DoriraduCore::fingerprint() const { return state_->options.fingerprint; }
+
+void DoriraduCore::SetFingerprint(std::string fingerprint) {
+  state_->options.fingerprint = std::move(fingerprint);
+  if (state_->manager.hooks.changed) state_->manager.hooks.changed();
+}
+
+void DoriraduCore::OpenEncryptedPorts() {
+  CoreState& s = *state_;
+  if (s.options.encryptedPorts) return;
+  s.options.encryptedPorts = true;
+  OpenListener(s, ListenerKind::ClientTls, s.settings.clientTlsPort);
+  OpenListener(s, ListenerKind::ManagerTls, s.settings.managerTlsPort);
+  if (s.manager.hooks.changed) s.manager.hooks.changed();
+}
 
 Configuration& DoriraduCore::configuration() { return state_->config; }
 

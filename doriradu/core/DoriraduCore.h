@@ -34,6 +34,12 @@ struct CoreOptions {
   // Checks and hashes the manager password off the event thread (ManagerPassword.h);
   // nullptr: every manager login is refused.
   PasswordChecker* passwordChecker = nullptr;
+  // The adapter can serve the encrypted ports (its certificate is usable); without it
+  // they stay closed.
+  bool encryptedPorts = false;
+  std::string fingerprint;  // of the encrypted ports' certificate, shown to the operator
+  // Logged right after the log restarts (what the adapter found at start).
+  std::vector<std::string> startLines;
 };
 
 // One initial user of --init-users: login and alias (alias empty: same as login).
@@ -52,7 +58,9 @@ class DoriraduCore {
   void Stop();
 
   // Events from the client listener and its connections.
-  ConnectionId OnClientConnected(std::string peerAddress, std::string peerHostName);
+  // encrypted: it came on an encrypted port (kept on the row; nothing depends on it yet).
+  ConnectionId OnClientConnected(std::string peerAddress, std::string peerHostName,
+                                 bool encrypted = false);
   void OnClientBytes(ConnectionId id, std::string_view bytes);
   void OnClientBytesWritten(ConnectionId id);
   void OnClientClosed(ConnectionId id);
@@ -60,8 +68,15 @@ class DoriraduCore {
   // Observable state for the windows and the headless output.
   EventLog& eventLog();
   const ConnectionTable& connections() const;
-  std::string usingText() const;  // computer name + " (Port " + client port + ")"
+  // computer name + " (Port " + client port + ")"; the encrypted client port is added
+  // while it can listen, and the plain one is left out when plain ports are off.
+  std::string usingText() const;
   const DoriraduSettings& settings() const;
+  // The encrypted ports' certificate fingerprint (empty: none usable).
+  const std::string& fingerprint() const;
+  void SetFingerprint(std::string fingerprint);
+  // The adapter has a usable certificate now: the encrypted ports open if they were closed.
+  void OpenEncryptedPorts();
   Configuration& configuration();
   ConnectionTable& connections();
   // The queued-message list and the mobile queue, for their windows.

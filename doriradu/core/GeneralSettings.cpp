@@ -73,6 +73,17 @@ DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::str
   Take(ParseTruthValue(texts.beep), settings.beep, "Beep", "True", notes);
   Take(ParseTruthValue(texts.workstationLimiting), settings.workstationLimiting,
        "WorkstationLimiting", "False", notes);
+  const auto takeNewer = [&notes](const std::string& text, auto parsed, auto& target,
+                                  std::string_view key, std::string_view shown) {
+    if (!text.empty()) Take(parsed, target, key, shown, notes);
+  };
+  takeNewer(texts.serverTlsPort, ParsePort(texts.serverTlsPort), settings.clientTlsPort,
+            "ServerTlsPort", std::to_string(kDefaultClientTlsPort));
+  takeNewer(texts.serverManagerTlsPort, ParsePort(texts.serverManagerTlsPort),
+            settings.managerTlsPort, "ServerManagerTlsPort",
+            std::to_string(kDefaultManagerTlsPort));
+  takeNewer(texts.plainPorts, ParseTruthValue(texts.plainPorts), settings.plainPorts,
+            "PlainPorts", "True");
   settings.password = texts.password;
   return settings;
 }

@@ -9,12 +9,17 @@ namespace tovalo::doriradu {
 
 inline constexpr std::uint16_t kDefaultClientPort = 5124;
 inline constexpr std::uint16_t kDefaultManagerPort = 5127;
+inline constexpr std::uint16_t kDefaultClientTlsPort = 5125;
+inline constexpr std::uint16_t kDefaultManagerTlsPort = 5128;
 inline constexpr std::uint16_t kHighestPort = 32767;  // ports are 16-bit signed values
 
 // The Doriradu-wide settings of "#General", read once at start.
 struct DoriraduSettings {
   std::uint16_t clientPort = kDefaultClientPort;
   std::uint16_t managerPort = kDefaultManagerPort;
+  std::uint16_t clientTlsPort = kDefaultClientTlsPort;
+  std::uint16_t managerTlsPort = kDefaultManagerTlsPort;
+  bool plainPorts = true;  // False: only the encrypted ports listen
   bool beep = true;
   bool workstationLimiting = false;
   std::string password;
@@ -29,9 +34,11 @@ std::optional<std::uint16_t> ParsePort(std::string_view text);
 // The raw "#General" texts (empty when a key is missing).
 struct GeneralTexts {
   std::string serverPort, serverManagerPort, beep, workstationLimiting, password;
+  std::string serverTlsPort, serverManagerTlsPort, plainPorts;
 };
 // The settings from those texts; a text that converts to nothing takes the default and
-// adds one line to notes saying so.
+// adds one line to notes saying so. The keys of the encrypted ports are newer than most
+// config.tvl files: missing, they take their defaults silently.
 DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::string>& notes);
 
 }  // namespace tovalo::doriradu

@@ -21,7 +21,8 @@ struct ConnectionId {
   friend bool operator==(const ConnectionId&, const ConnectionId&) = default;
 };
 
-enum class ListenerKind { Client, Manager };
+// The encrypted kinds carry the same records; only the adapter knows they are encrypted.
+enum class ListenerKind { Client, Manager, ClientTls, ManagerTls };
 
 using TimerHandle = std::uint64_t;
 
@@ -54,6 +55,8 @@ class Host {
   // Opens (or moves) a listener: the new one opens first and only then replaces the old
   // one. False when it cannot (the old one, if any, goes on); reason says why.
   virtual bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) = 0;
+  // Closes a listener (its connections stay); a closed one is ignored.
+  virtual void StopListening(ListenerKind) {}
 
   // Runs the continuation on the event loop after the delay (0: after pending events).
   virtual TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) = 0;

@@ -7,8 +7,9 @@
 
 namespace tovalo::doriradu {
 
-ConnectionId Management::OnConnected(std::string peerAddress, std::string peerHostName) {
-  return AcceptManager(*state_, std::move(peerAddress), std::move(peerHostName));
+ConnectionId Management::OnConnected(std::string peerAddress, std::string peerHostName,
+                                     bool encrypted) {
+  return AcceptManager(*state_, std::move(peerAddress), std::move(peerHostName), encrypted);
 }
 
 void Management::OnBytes(ConnectionId id, std::string_view bytes) {

@@ -21,7 +21,8 @@ class Management {
   // Events from the manager listener and its connection. Manager connections have channels
   // from kFirstManagerChannel up (IsManagerConnection); the core may close a new one before
   // OnConnected returns.
-  ConnectionId OnConnected(std::string peerAddress, std::string peerHostName);
+  ConnectionId OnConnected(std::string peerAddress, std::string peerHostName,
+                           bool encrypted = false);
   void OnBytes(ConnectionId id, std::string_view bytes);
   void OnBytesWritten(ConnectionId id);
   void OnClosed(ConnectionId id);

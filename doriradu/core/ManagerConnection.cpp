@@ -135,7 +135,8 @@ void InstallManagement(CoreState& state) {
 
 void StartManagement(CoreState& state) { HashClearTextPassword(state); }
 
-ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::string peerHostName) {
+ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::string peerHostName,
+                           bool encrypted) {
   ManagerState& m = state.manager;
   const ConnectionId id{NextChannel(m), m.nextGeneration++};
   if (m.link != nullptr && m.link->accepted && !m.link->attack) {
@@ -157,6 +158,7 @@ ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::strin
   m.link->source = std::move(source);
   m.link->peerAddress = std::move(peerAddress);
   m.link->peerHostName = std::move(peerHostName);
+  m.link->encrypted = encrypted;
   ArmLoginTimer(state, *m.link);
   return id;
 }

@@ -17,7 +17,8 @@ void StartManagement(CoreState& state);
 // the new one is closed at once; one not yet accepted gives way to a new one from a source
 // without a guessing delay, unless its password is being checked. The id of the new
 // connection (the core may already have closed it).
-ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::string peerHostName);
+ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::string peerHostName,
+                           bool encrypted = false);
 // Bytes from the manager connection: its records, in order.
 void HandleManagerData(CoreState& state, ConnectionId id, std::string_view bytes);
 // The manager connection took bytes: the attack response goes on.

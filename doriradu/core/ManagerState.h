@@ -48,6 +48,7 @@ struct PendingLogin {
 struct ManagerLink {
   ConnectionId id;
   std::string peerAddress, peerHostName;
+  bool encrypted = false;  // came on the encrypted manager port
   wire::RecordReader reader{kMaxManagerRecordBytes};
   bool accepted = false;
   TimerHandle loginTimer = 0;

@@ -162,6 +162,20 @@ void ServerManagerPort(CoreState& state, const Line& line) {
     ChangeManagerPort(state, line.f1, *port);
 }
 
+void ServerTlsPort(CoreState& state, const Line& line) {
+  if (const std::optional<std::uint16_t> port = PortOf(state, line))
+    ChangeClientTlsPort(state, line.f1, *port);
+}
+
+void ServerManagerTlsPort(CoreState& state, const Line& line) {
+  if (const std::optional<std::uint16_t> port = PortOf(state, line))
+    ChangeManagerTlsPort(state, line.f1, *port);
+}
+
+void PlainPorts(CoreState& state, const Line& line) {
+  if (const std::optional<bool> on = SwitchOf(state, line)) SwitchPlainPorts(state, line.f1, *on);
+}
+
 struct LineHandler {
   std::string_view command;
   void (*apply)(CoreState&, const Line&);
@@ -182,6 +196,9 @@ constexpr LineHandler kLineHandlers[] = {
     {setting::kGlobalBeep, GlobalBeep},
     {setting::kServerPort, ServerPort},
     {setting::kServerManagerPort, ServerManagerPort},
+    {kServerTlsPortLine, ServerTlsPort},
+    {kServerManagerTlsPortLine, ServerManagerTlsPort},
+    {kPlainPortsLine, PlainPorts},
 };
 
 }  // namespace

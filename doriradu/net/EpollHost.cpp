@@ -35,8 +35,29 @@ constexpr auto kCloseGrace = std::chrono::seconds(30);
 constexpr auto kAcceptRetry = std::chrono::seconds(1);
 constexpr auto kShortageLogQuiet = std::chrono::minutes(1);
 
+// One TLS record's worth of plain bytes.
+constexpr std::size_t kTlsRecord = 16 * 1024;
+
 const char* KindName(ListenerKind kind) {
-  return kind == ListenerKind::Client ? "client" : "manager";
+  switch (kind) {
+    case ListenerKind::Client:
+      return "client";
+    case ListenerKind::Manager:
+      return "manager";
+    case ListenerKind::ClientTls:
+      return "client TLS";
+    case ListenerKind::ManagerTls:
+      break;
+  }
+  return "manager TLS";
+}
+
+bool Encrypted(ListenerKind kind) {
+  return kind == ListenerKind::ClientTls || kind == ListenerKind::ManagerTls;
+}
+
+bool ForManager(ListenerKind kind) {
+  return kind == ListenerKind::Manager || kind == ListenerKind::ManagerTls;
 }
 
 bool OutOfDescriptors(int error) {
@@ -82,7 +103,9 @@ void EpollHost::SetEvents(ListenerKind kind, ConnectionEvents events) {
 bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   Connection* connection = Find(id);
   if (connection == nullptr) return false;
-  if (!connection->writeArmed && (bytes.size() >= kWriteThroughBytes ||
+  if (connection->tls) {
+    connection->out.Append(bytes);
+  } else if (!connection->writeArmed && (bytes.size() >= kWriteThroughBytes ||
                                   connection->out.size() + bytes.size() >= kGatherMost)) {
     std::size_t written = 0;
     const auto result = connection->out.SendThrough(connection->fd, bytes, written);
@@ -91,6 +114,12 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   } else {
     connection->out.Append(bytes);
   }
+  if (connection->tls && connection->tls->established() && !connection->writeArmed &&
+      connection->out.size() >= kGatherMost) {
+    std::size_t written = 0;
+    if (WriteTls(*connection, written) == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
+    if (written > 0) connection->wroteUnreported = true;
+  }
   MarkDirty(*connection);
   return true;
 }
@@ -98,7 +127,9 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
 bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) {
   Connection* connection = Find(id);
   if (connection == nullptr) return false;
-  if (!connection->writeArmed && (bytes->size() >= kWriteThroughBytes ||
+  if (connection->tls) {
+    connection->out.AppendShared(bytes);
+  } else if (!connection->writeArmed && (bytes->size() >= kWriteThroughBytes ||
                                   connection->out.size() + bytes->size() >= kGatherMost)) {
     std::size_t written = 0;
     const auto result = connection->out.SendSharedThrough(connection->fd, bytes, written);
@@ -106,6 +137,12 @@ bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::str
     if (result == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
   } else {
     connection->out.AppendShared(bytes);
+  }
+  if (connection->tls && connection->tls->established() && !connection->writeArmed &&
+      connection->out.size() >= kGatherMost) {
+    std::size_t written = 0;
+    if (WriteTls(*connection, written) == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
+    if (written > 0) connection->wroteUnreported = true;
   }
   MarkDirty(*connection);
   return true;
@@ -178,6 +215,13 @@ bool EpollHost::Listen(ListenerKind kind, std::uint16_t port, std::string& reaso
   ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listener->fd(), &event);
   listeners_[kind] = std::move(listener);
   return true;
+}
+
+void EpollHost::StopListening(ListenerKind kind) {
+  const auto it = listeners_.find(kind);
+  if (it == listeners_.end()) return;
+  ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, it->second->fd(), nullptr);
+  listeners_.erase(it);
 }
 
 // One due at once is scheduled after every forward: inside a pass, the clock as last read
@@ -261,7 +305,11 @@ void EpollHost::Dispatch(int fd, std::uint32_t events) {
   if (connection == nullptr || connection->serial != serial) return;
   if ((events & EPOLLOUT) != 0 && connection->writeArmed) {
     ArmWrite(*connection, false);
-    Flush(*connection);
+    if (connection->tls && !connection->tls->established() && !connection->closing) {
+      StepHandshake(*connection);
+    } else {
+      Flush(*connection);
+    }
   }
 }
 
@@ -293,14 +341,25 @@ void EpollHost::Adopt(ListenerKind kind, int fd, const QHostAddress& peer) {
     ::close(fd);
     return;
   }
+  if (Encrypted(kind) && !tls_) {
+    ::close(fd);
+    return;
+  }
   SetOption(fd, IPPROTO_TCP, TCP_NODELAY);
   // A Manager that vanished without closing is noticed, so its place does not stay taken.
-  if (kind == ListenerKind::Manager) SetOption(fd, SOL_SOCKET, SO_KEEPALIVE);
+  if (ForManager(kind)) SetOption(fd, SOL_SOCKET, SO_KEEPALIVE);
   if (static_cast<std::size_t>(fd) >= byFd_.size()) byFd_.resize(static_cast<std::size_t>(fd) + 1);
   auto connection = std::make_unique<Connection>();
   connection->fd = fd;
   connection->events = &it->second;
   connection->serial = nextSerial_++;
+  if (Encrypted(kind)) {
+    connection->tls = std::make_unique<TlsSession>(tls_->get(), fd);
+    if (!connection->tls->valid()) {
+      ::close(fd);
+      return;
+    }
+  }
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.fd = fd;
@@ -310,6 +369,7 @@ void EpollHost::Adopt(ListenerKind kind, int fd, const QHostAddress& peer) {
   }
   Connection* adopted = connection.get();
   byFd_[fd] = std::move(connection);
+  if (adopted->tls) StartTls(*adopted);
   // No reverse lookup: the host name is the address text, known at once.
   const std::string address = PlainAddressText(peer);
   accepting_ = fd;
@@ -326,6 +386,10 @@ void EpollHost::Adopt(ListenerKind kind, int fd, const QHostAddress& peer) {
 
 // Hands the core what the kernel holds for this connection, a few chunks at most.
 void EpollHost::ReadFrom(Connection& connection) {
+  if (connection.tls) {
+    ReadTls(connection);
+    return;
+  }
   const int fd = connection.fd;
   const std::uint64_t serial = connection.serial;
   const ConnectionId id = connection.id;
@@ -343,6 +407,72 @@ void EpollHost::ReadFrom(Connection& connection) {
     if (now == nullptr || now->serial != serial || now->closing || now->readPaused) return;
     if (static_cast<std::size_t>(n) < kReadChunk) return;
     ++chunk;
+  }
+}
+
+// The handshake has its own time limit; the core's limits count from the accept as on a
+// plain port.
+void EpollHost::StartTls(Connection& connection) {
+  const int fd = connection.fd;
+  const std::uint64_t serial = connection.serial;
+  connection.handshakeTimer =
+      ownTimers_.Schedule(Clock::now(), handshakeTimeout_, [this, fd, serial] {
+        Connection* c = AtFd(fd);
+        if (c == nullptr || c->serial != serial) return;
+        c->handshakeTimer = 0;
+        if (c->closing) {
+          Destroy(fd);
+        } else {
+          PeerGone(*c);
+        }
+      });
+}
+
+// One step with what has come: a peer that opens many handshakes and stalls costs a step
+// each time its bytes arrive, never a wait. True once the handshake is complete.
+bool EpollHost::StepHandshake(Connection& connection) {
+  switch (connection.tls->Handshake()) {
+    case TlsSession::Result::Done:
+      if (connection.handshakeTimer != 0) ownTimers_.Cancel(connection.handshakeTimer);
+      connection.handshakeTimer = 0;
+      MarkDirty(connection);  // what the core said meanwhile ("identify") goes out now
+      return true;
+    case TlsSession::Result::WantRead:
+      return false;
+    case TlsSession::Result::WantWrite:
+      ArmWrite(connection, true);
+      return false;
+    default:
+      PeerGone(connection);
+      return false;
+  }
+}
+
+// Plain bytes for the core, a few records at most per event, as on a plain connection.
+void EpollHost::ReadTls(Connection& connection) {
+  if (!connection.tls->established() && !StepHandshake(connection)) return;
+  const int fd = connection.fd;
+  const std::uint64_t serial = connection.serial;
+  const ConnectionId id = connection.id;
+  const ConnectionEvents* events = connection.events;
+  for (std::size_t total = 0; total < kReadChunk * kChunksPerEvent;) {
+    std::size_t n = 0;
+    switch (connection.tls->Read(readBuffer_.data(), kReadChunk, n)) {
+      case TlsSession::Result::Done:
+        break;
+      case TlsSession::Result::WantRead:
+        return;
+      case TlsSession::Result::WantWrite:
+        ArmWrite(connection, true);
+        return;
+      default:
+        PeerGone(connection);
+        return;
+    }
+    events->bytes(id, std::string_view(readBuffer_.data(), n));
+    const Connection* now = AtFd(fd);
+    if (now == nullptr || now->serial != serial || now->closing || now->readPaused) return;
+    total += n;
   }
 }
 
@@ -375,9 +505,46 @@ void EpollHost::FlushDirty() {
   }
 }
 
+// Plain bytes through TLS, up to a record at a time; small records are gathered into one.
+SocketOutput::Flush EpollHost::WriteTls(Connection& connection, std::size_t& written) {
+  written = 0;
+  while (!connection.out.empty()) {
+    std::size_t n = 0;
+    const auto result =
+        connection.tls->Write(connection.out.Front(kTlsRecord, tlsStage_), n);
+    connection.out.Taken(n);
+    written += n;
+    if (result == TlsSession::Result::WantWrite || result == TlsSession::Result::WantRead)
+      return SocketOutput::Flush::Blocked;
+    if (result != TlsSession::Result::Done) return SocketOutput::Flush::Failed;
+  }
+  return SocketOutput::Flush::Done;
+}
+
+SocketOutput::Flush EpollHost::WriteOut(Connection& connection, std::size_t& written) {
+  if (!connection.tls) return connection.out.FlushTo(connection.fd, written);
+  written = 0;
+  if (!connection.tls->established()) {
+    // Closed before the handshake ended: nothing can be sent to it.
+    if (connection.closing) {
+      connection.out.Clear();
+      return SocketOutput::Flush::Done;
+    }
+    return SocketOutput::Flush::Blocked;  // goes out when the handshake ends
+  }
+  return WriteTls(connection, written);
+}
+
+// Everything is out: our side ends (with TLS's close_notify first).
+void EpollHost::EndOurSide(Connection& connection) {
+  connection.shutDown = true;
+  if (connection.tls) connection.tls->Shutdown();
+  ::shutdown(connection.fd, SHUT_WR);
+}
+
 void EpollHost::Flush(Connection& connection) {
   std::size_t written = 0;
-  const auto result = connection.out.FlushTo(connection.fd, written);
+  const auto result = WriteOut(connection, written);
   if (result == SocketOutput::Flush::Failed) {
     if (connection.closing) {
       Destroy(connection.fd);
@@ -387,10 +554,10 @@ void EpollHost::Flush(Connection& connection) {
     return;
   }
   if (result == SocketOutput::Flush::Blocked) {
-    ArmWrite(connection, true);
+    // A handshake waiting for the peer's bytes waits for reading, not for room to write.
+    if (!connection.tls || connection.tls->established()) ArmWrite(connection, true);
   } else if (connection.closing && !connection.shutDown) {
-    connection.shutDown = true;
-    ::shutdown(connection.fd, SHUT_WR);
+    EndOurSide(connection);
   }
   if ((written > 0 || connection.wroteUnreported) && !connection.closing) {
     connection.wroteUnreported = false;
@@ -432,6 +599,7 @@ void EpollHost::Destroy(int fd) {
   Connection* connection = AtFd(fd);
   if (connection == nullptr) return;
   if (connection->graceTimer != 0) ownTimers_.Cancel(connection->graceTimer);
+  if (connection->handshakeTimer != 0) ownTimers_.Cancel(connection->handshakeTimer);
   const auto it = byChannel_.find(connection->id.channel);
   if (it != byChannel_.end() && it->second == connection) byChannel_.erase(it);
   ::close(fd);  // also leaves the epoll set

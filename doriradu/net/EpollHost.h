@@ -19,6 +19,8 @@
 #include "doriradu/net/SocketOutput.h"
 #include "doriradu/net/TcpListener.h"
 #include "doriradu/net/TimerQueue.h"
+#include "doriradu/net/TlsContext.h"
+#include "doriradu/net/TlsSession.h"
 
 class QSocketNotifier;
 
@@ -30,7 +32,9 @@ namespace tovalo::doriradu {
 // events. In a pass: ready sockets are read and handed to the core, due continuations
 // run, and what the core sent is written, one write per connection. It decides nothing
 // itself. Connections of both listeners share one id space (the core gives them
-// different channel ranges).
+// different channel ranges). The encrypted listeners' connections speak TLS here; the
+// core sees the same connections, bytes and closes as on a plain port, from the moment a
+// connection is accepted.
 class EpollHost final : public QObject, public Host {
   Q_OBJECT
  public:
@@ -38,6 +42,8 @@ class EpollHost final : public QObject, public Host {
   using Clock = TimerQueue::Clock;
   // Socket events get their turn at least this often while continuations run.
   static constexpr auto kTurnBudget = std::chrono::milliseconds(10);
+  // A TLS handshake not complete by then is closed.
+  static constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 
   explicit EpollHost(QObject* parent = nullptr);
   ~EpollHost() override;
@@ -55,6 +61,10 @@ class EpollHost final : public QObject, public Host {
   }
   // Called around every pass, so what the core writes to files during a pass can be
   // gathered and written once at its end.
+  // The certificate and settings for connections accepted from now on; connections keep
+  // theirs. Without one, the encrypted listeners close every connection at once.
+  void SetTlsContext(std::shared_ptr<TlsContext> context) { tls_ = std::move(context); }
+  void SetHandshakeTimeout(std::chrono::milliseconds timeout) { handshakeTimeout_ = timeout; }
   void SetPassHooks(std::function<void()> begin, std::function<void()> end) {
     passBegins_ = std::move(begin);
     passEnds_ = std::move(end);
@@ -68,6 +78,7 @@ class EpollHost final : public QObject, public Host {
   bool SendShared(ConnectionId id, const std::shared_ptr<const std::string>& bytes) override;
   void PauseReading(ConnectionId id, bool paused) override;
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
+  void StopListening(ListenerKind kind) override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
   void CancelAll() override { timers_.Clear(); }
@@ -91,6 +102,8 @@ class EpollHost final : public QObject, public Host {
     bool shutDown = false;         // closing and all sent: waits for the peer's end
     bool wroteUnreported = false;  // a large send went out inside Send: told at pass end
     TimerHandle graceTimer = 0;
+    std::unique_ptr<TlsSession> tls;  // on an encrypted listener's connections
+    TimerHandle handshakeTimer = 0;
     std::uint64_t serial = 0;  // never reused, unlike the descriptor
   };
 
@@ -99,6 +112,12 @@ class EpollHost final : public QObject, public Host {
   void AcceptFrom(ListenerKind kind);
   void Adopt(ListenerKind kind, int fd, const QHostAddress& peer);
   void ReadFrom(Connection& connection);
+  void ReadTls(Connection& connection);
+  bool StepHandshake(Connection& connection);
+  void StartTls(Connection& connection);
+  SocketOutput::Flush WriteOut(Connection& connection, std::size_t& written);
+  SocketOutput::Flush WriteTls(Connection& connection, std::size_t& written);
+  void EndOurSide(Connection& connection);
   void DrainClosing(Connection& connection);
   void FlushDirty();
   void Flush(Connection& connection);
@@ -142,6 +161,9 @@ class EpollHost final : public QObject, public Host {
   TimerHandle acceptRetry_ = 0;
   std::optional<Clock::time_point> lastShortageLog_;
   std::vector<char> readBuffer_;
+  std::string tlsStage_;  // small records gathered into one TLS record
+  std::shared_ptr<TlsContext> tls_;
+  std::chrono::milliseconds handshakeTimeout_ = kHandshakeTimeout;
   std::time_t nowSecond_ = -1;
   wire::LocalDateTime nowLocal_;
 };

@@ -98,6 +98,15 @@ SocketOutput::Flush SocketOutput::SendSharedThrough(int fd,
   return FlushTo(fd, written);
 }
 
+std::string_view SocketOutput::Front(std::size_t most, std::string& stage) const {
+  const std::string_view first = Front();
+  if (first.size() >= most || first.size() == size_) return first.substr(0, most);
+  stage.clear();
+  for (std::size_t i = head_; i < segments_.size() && stage.size() < most; ++i)
+    stage.append(segments_[i].rest().substr(0, most - stage.size()));
+  return stage;
+}
+
 std::string SocketOutput::Unsent() const {
   std::string out;
   out.reserve(size_);

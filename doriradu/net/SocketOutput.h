@@ -27,6 +27,14 @@ class SocketOutput {
   Flush SendThrough(int fd, std::string_view bytes, std::size_t& written);
   Flush SendSharedThrough(int fd, std::shared_ptr<const std::string> bytes, std::size_t& written);
 
+  // The first waiting piece, and taking n bytes off the front once another writer (TLS)
+  // has sent them.
+  std::string_view Front() const { return size_ == 0 ? std::string_view() : segments_[head_].rest(); }
+  // Up to most bytes from the front as one piece: the first piece itself when it is that
+  // long, else the first pieces copied into stage.
+  std::string_view Front(std::size_t most, std::string& stage) const;
+  void Taken(std::size_t n) { Consume(n); }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // What waits, in order, as one copy.

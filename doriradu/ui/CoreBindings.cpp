@@ -5,6 +5,7 @@
 #include "common/wire/Separators.h"
 #include "doriradu/core/GeneralSettings.h"
 #include "doriradu/core/Management.h"
+#include "doriradu/core/PortChange.h"
 
 namespace tovalo::doriradu::ui {
 
@@ -40,11 +41,24 @@ void MobileQueueSource::SetOnChange(std::function<void()> onChange) {
 
 std::uint16_t ManagementPortChanger::CurrentPort(PortKind kind) const {
   const DoriraduSettings& settings = core_.settings();
-  return kind == PortKind::Client ? settings.clientPort : settings.managerPort;
+  switch (kind) {
+    case PortKind::Client:
+      return settings.clientPort;
+    case PortKind::Manager:
+      return settings.managerPort;
+    case PortKind::ClientTls:
+      return settings.clientTlsPort;
+    case PortKind::ManagerTls:
+      break;
+  }
+  return settings.managerTlsPort;
 }
 
 bool ManagementPortChanger::ChangePort(PortKind kind, const std::string& value) {
-  const char* setting = kind == PortKind::Client ? "serverport" : "servermanagerport";
+  const std::string_view setting = kind == PortKind::Client    ? wire::setting::kServerPort
+                                   : kind == PortKind::Manager ? wire::setting::kServerManagerPort
+                                   : kind == PortKind::ClientTls ? kServerTlsPortLine
+                                                                 : kServerManagerTlsPortLine;
   const std::string body = wire::BuildLine(setting, value) + wire::kLineSeparator;
   std::vector<wire::Record> records = wire::RecordReader().Feed(wire::BuildUploadRecord(body));
   if (records.empty()) return false;

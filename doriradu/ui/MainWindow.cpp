@@ -399,7 +399,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::SetManagerIconVisible(bool visible) { managerIcon_->setVisible(visible); }
 
-void MainWindow::RefreshUsingText() { using_->setText(text::FromWire(core_.usingText())); }
+// The tool tip gives the certificate's fingerprint, for users to compare with their own.
+void MainWindow::RefreshUsingText() {
+  using_->setText(text::FromWire(core_.usingText()));
+  const std::string& fingerprint = core_.fingerprint();
+  using_->setToolTip(fingerprint.empty()
+                         ? QString()
+                         : "TLS certificate fingerprint: " + QString::fromStdString(fingerprint));
+}
 
 QPushButton* MainWindow::button(const QString& objectName) const {
   return findChild<QPushButton*>(objectName);

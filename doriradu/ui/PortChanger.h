@@ -6,7 +6,7 @@
 
 namespace tovalo::doriradu::ui {
 
-enum class PortKind { Client, Manager };
+enum class PortKind { Client, Manager, ClientTls, ManagerTls };
 
 class PortChanger {
  public:

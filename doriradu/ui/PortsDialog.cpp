@@ -14,6 +14,8 @@ constexpr const char* kPortsNote =
     "These Ports should be changed only if the current setting conflicts with another "
     "application";
 
+constexpr int kRowTwips = 330;
+
 QLineEdit* PortBox(QWidget* parent, const char* name, std::uint16_t port, QRect place) {
   auto* box = new QLineEdit(QString::number(port), parent);
   box->setObjectName(name);
@@ -31,7 +33,8 @@ PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
   setWindowTitle("Tovalo2 Doriradu Options");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(FramedClientSize(4170, 2010));
+  // Two rows more than the plain ports needed, for the TLS ports.
+  setFixedSize(FramedClientSize(4170, 2010 + 2 * kRowTwips));
   MakeWhite(*this);
 
   DialogLabel(this, "Client port ", TwipRect(240, 90, 1320, 285))->setObjectName("lblClientPort");
@@ -42,14 +45,24 @@ PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
   managerPort_ = PortBox(this, "txtManagerPort", changer.CurrentPort(PortKind::Manager),
                          TwipRect(1560, 390, 975, 285));
 
-  note_ = DialogLabel(this, kPortsNote, TwipRect(90, 705, 3900, 510));
+  DialogLabel(this, "Client TLS port ", TwipRect(240, 90 + 2 * kRowTwips, 1320, 285))
+      ->setObjectName("lblClientTlsPort");
+  clientTlsPort_ = PortBox(this, "txtClientTlsPort", changer.CurrentPort(PortKind::ClientTls),
+                           TwipRect(1560, 60 + 2 * kRowTwips, 975, 285));
+  DialogLabel(this, "Manager TLS port ", TwipRect(240, 90 + 3 * kRowTwips, 1320, 285))
+      ->setObjectName("lblManagerTlsPort");
+  managerTlsPort_ = PortBox(this, "txtManagerTlsPort", changer.CurrentPort(PortKind::ManagerTls),
+                            TwipRect(1560, 60 + 3 * kRowTwips, 975, 285));
+
+  note_ = DialogLabel(this, kPortsNote, TwipRect(90, 705 + 2 * kRowTwips, 3900, 510));
   note_->setFont(ArialFont(7.5));
   note_->setObjectName("lblNote");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
 
-  cancel_ = DialogButton(this, "Cancel", "cmdCancel", TwipRect(720, 1245, 1095, 315));
-  apply_ = DialogButton(this, "Apply", "cmdApply", TwipRect(2280, 1245, 1095, 315));
+  cancel_ = DialogButton(this, "Cancel", "cmdCancel",
+                         TwipRect(720, 1245 + 2 * kRowTwips, 1095, 315));
+  apply_ = DialogButton(this, "Apply", "cmdApply", TwipRect(2280, 1245 + 2 * kRowTwips, 1095, 315));
   apply_->setDefault(true);
 
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,10 +97,17 @@ void PortsDialog::Apply() {
   if (!client) return;
   const std::optional<std::uint16_t> manager = PortIn(managerPort_, "The Manager port");
   if (!manager) return;
+  const std::optional<std::uint16_t> clientTls = PortIn(clientTlsPort_, "The Client TLS port");
+  if (!clientTls) return;
+  const std::optional<std::uint16_t> managerTls =
+      PortIn(managerTlsPort_, "The Manager TLS port");
+  if (!managerTls) return;
   note_->setText(kPortsNote);
   note_->setStyleSheet({});
   if (!ChangeIfDifferent(PortKind::Manager, managerPort_, *manager)) return;
   if (!ChangeIfDifferent(PortKind::Client, clientPort_, *client)) return;
+  if (!ChangeIfDifferent(PortKind::ManagerTls, managerTlsPort_, *managerTls)) return;
+  if (!ChangeIfDifferent(PortKind::ClientTls, clientTlsPort_, *clientTls)) return;
   accept();
 }
 

@@ -11,9 +11,10 @@ class QPushButton;
 
 namespace tovalo::doriradu::ui {
 
-// "Tovalo2 Doriradu Options": the client and manager ports. Apply hands each changed port
-// to the remote-management handler, the manager port first, and stays open when a port is
-// in use or a box holds no port from 1 to 32767.
+// "Tovalo2 Doriradu Options": the client and manager ports, plain and TLS. Apply hands each
+// changed port to the remote-management handler, the manager port first, then the client
+// port, the manager TLS port and the client TLS port, and stays open when a port is in use
+// or a box holds no port from 1 to 32767.
 class PortsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -21,6 +22,8 @@ class PortsDialog : public QDialog {
 
   QLineEdit* clientPortBox() const { return clientPort_; }
   QLineEdit* managerPortBox() const { return managerPort_; }
+  QLineEdit* clientTlsPortBox() const { return clientTlsPort_; }
+  QLineEdit* managerTlsPortBox() const { return managerTlsPort_; }
   QPushButton* applyButton() const { return apply_; }
   QPushButton* cancelButton() const { return cancel_; }
   QLabel* note() const { return note_; }
@@ -38,6 +41,8 @@ class PortsDialog : public QDialog {
   PortChanger& changer_;
   QLineEdit* clientPort_;
   QLineEdit* managerPort_;
+  QLineEdit* clientTlsPort_;
+  QLineEdit* managerTlsPort_;
   QLabel* note_;
   QPushButton* cancel_;
   QPushButton* apply_;

@@ -116,6 +116,14 @@ void FrmInstOpt::AskAddressIfNeeded(Choice choice) {
   if (answer.port) serverPort_ = *answer.port;
   if (answer.address) Store(platform::kServerNameKey, serverName_);
   if (answer.port) Store(platform::kServerPortKey, serverPort_);
+  if (answer.address) StoreEncrypted(false);
+}
+
+// A new installation talks to the Doriradu over its TLS port.
+void FrmInstOpt::StoreEncrypted(bool defaultPort) {
+  Store(platform::kTlsKey, QStringLiteral("true"));
+  if (defaultPort || store_.Read(platform::kServerSection, platform::kServerTlsPortKey).isEmpty())
+    Store(platform::kServerTlsPortKey, QString::number(platform::kDefaultServerTlsPort));
 }
 
 void FrmInstOpt::Choose(Choice choice) {
@@ -125,6 +133,7 @@ void FrmInstOpt::Choose(Choice choice) {
     serverPort_ = QString::number(kDefaultServerPort);
     Store(platform::kServerNameKey, serverName_);
     Store(platform::kServerPortKey, serverPort_);
+    StoreEncrypted(true);
   } else {
     AskAddressIfNeeded(choice);
   }

@@ -52,6 +52,9 @@ class FrmInstOpt : public QDialog {
   void Choose(Choice choice);
   void AskAddressIfNeeded(Choice choice);
   void Store(const QString& key, const QString& value);
+  // Tls=true and the TLS port (the default one, or kept when one is stored and defaultPort
+  // is false).
+  void StoreEncrypted(bool defaultPort);
   void ShowView();
   void Run();
 

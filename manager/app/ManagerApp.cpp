@@ -7,6 +7,7 @@
 
 #include "common/platform/MachineNames.h"
 #include "common/platform/ProgramFileDate.h"
+#include "common/platform/ServerTrust.h"
 #include "common/platform/SettingsStore.h"
 #include "common/text/UiText.h"
 #include "manager/app/OptionsDumpFile.h"
@@ -47,6 +48,8 @@ ManagerApp::ManagerApp(AppEnvironment environment, ui::Dialogs* dialogs)
             core_.OnSocketError(number, text::ToWire(description));
           });
   connect(&connection_, &ManagerConnection::ClosedByPeer, this, [this] { core_.OnClosedByPeer(); });
+  connect(&connection_, &ManagerConnection::TrustRefused, this,
+          [this](const QString& message) { core_.OnTrustRefused(text::ToWire(message)); });
   connect(window_.get(), &ui::MainWindow::CloseRequested, this, [this] { core_.Cancel(); });
 }
 
@@ -61,14 +64,31 @@ void ManagerApp::Start() {
   const platform::SettingsStore store = Store(environment_.settingsFile);
   const QString name =
       store.Read(platform::kServerSection, platform::kServerNameKey, kDefaultServerName);
-  const int port = store.ReadNumber(platform::kServerSection, platform::kServerManagerPortKey,
-                                    kDefaultManagerPort);
+  // Encrypted, the manager port is the Doriradu's TLS one.
+  const bool tls = store.ReadFlag(platform::kServerSection, platform::kTlsKey, false);
+  const int port =
+      tls ? store.ReadNumber(platform::kServerSection, platform::kServerManagerTlsPortKey,
+                             platform::kDefaultServerManagerTlsPort)
+          : store.ReadNumber(platform::kServerSection, platform::kServerManagerPortKey,
+                             kDefaultManagerPort);
+  connection_.setTls(tls);
+  platform::TrustHooks trust =
+      platform::StoreTrustHooks(store, [this](const QString& caption, const QString& text) {
+        const bool wasBusy = busy_;
+        SetBusy(false);  // a question wants the normal pointer
+        const bool yes = dialogs_->Ask(caption, text);
+        if (wasBusy && core_.phase() == Phase::Connecting) SetBusy(true);
+        return yes;
+      });
+  trust.extraCas = environment_.extraCas;
+  connection_.setTrust(std::move(trust));
   window_->SetAbout(QCoreApplication::applicationVersion().isEmpty()
                         ? QString::fromLatin1(build::kVersion.data(), build::kVersion.size())
                         : QCoreApplication::applicationVersion(),
                     platform::ProgramFileDateText());
   window_->show();
   window_->SetLogin(name, QString::number(static_cast<quint16>(port)));
+  window_->ShowEncryption(tls);
 }
 
 void ManagerApp::OpenConnection(const std::string& hostName, std::uint16_t port) {
@@ -89,7 +109,10 @@ void ManagerApp::EndProgram() {
 
 void ManagerApp::StoreManagerPort(const std::string& portText) {
   Store(environment_.settingsFile)
-      .Write(platform::kServerSection, platform::kServerManagerPortKey, text::FromWire(portText));
+      .Write(
+          platform::kServerSection,
+          connection_.tls() ? platform::kServerManagerTlsPortKey : platform::kServerManagerPortKey,
+          text::FromWire(portText));
 }
 
 void ManagerApp::ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QObject>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 
 #include <functional>
@@ -20,6 +22,8 @@ struct AppEnvironment {
   int flushLimitMs = ManagerConnection::kDefaultFlushLimitMs;
   // Opens the written dump in its viewer; empty: the desktop's default one.
   std::function<void(const QString& path)> openFile;
+  // CAs trusted besides the system's (tests make their own).
+  QList<QSslCertificate> extraCas;
 };
 
 // The Manager put together: the core, the connection and the windows, and the host that

@@ -151,6 +151,12 @@ void ManagerCore::OnSocketError(int number, const std::string& description) {
   EndAttempt(LoginBox::Name);
 }
 
+void ManagerCore::OnTrustRefused(const std::string& message) {
+  if (phase_ != Phase::Connecting) return;
+  if (!message.empty()) host_.ShowMessage(MessageIcon::Critical, kProgramTitle, message);
+  EndAttempt(LoginBox::Name);
+}
+
 void ManagerCore::OnClosedByPeer() {
   if (Online()) {
     LoseConnection();

@@ -59,6 +59,9 @@ class ManagerCore {
   void OnBytes(std::string_view bytes);
   void OnSocketError(int number, const std::string& description);
   void OnClosedByPeer();
+  // The Doriradu's certificate was refused (message: why) or not trusted by the user
+  // (empty message): back to the login panel, nothing sent.
+  void OnTrustRefused(const std::string& message);
 
   // ---- Users tab ----
   // Appends "adduser" and a row marked "Add Pending"; the same checks as the dialog.

@@ -13,13 +13,18 @@ ManagerConnection::ManagerConnection(QObject* parent, int flushLimitMs) : QObjec
     socket_.abort();
     FinishFlush();
   });
-  connect(&socket_, &QTcpSocket::connected, this, [this] {
+  const auto connected = [this] {
     QHostAddress peer = socket_.peerAddress();
     bool isV4 = false;
     const quint32 v4 = peer.toIPv4Address(&isV4);
     if (isV4) peer = QHostAddress(v4);  // "::ffff:127.0.0.1" reads as the address it is
     emit Connected(peer.toString());
+  };
+  connect(&socket_, &QTcpSocket::connected, this, [this, connected] {
+    if (!tls_) connected();
   });
+  connect(&socket_, &QSslSocket::encrypted, this, connected);
+  connect(&socket_, &QSslSocket::sslErrors, this, &ManagerConnection::OnSslErrors);
   connect(&socket_, &QTcpSocket::readyRead, this, [this] {
     const QByteArray bytes = socket_.readAll();
     if (!bytes.isEmpty() && !ownClose_) emit BytesReceived(bytes);
@@ -36,8 +41,44 @@ ManagerConnection::~ManagerConnection() {
 
 void ManagerConnection::Open(const QString& hostName, quint16 port) {
   ownClose_ = false;
+  ++attempt_;
+  host_ = hostName;
+  port_ = port;
   socket_.abort();
-  socket_.connectToHost(hostName, port);
+  if (!tls_) {
+    socket_.connectToHost(hostName, port);
+    return;
+  }
+  platform::PrepareTlsSocket(socket_, trust_.extraCas);
+  socket_.connectToHostEncrypted(hostName, port);
+}
+
+// The certificate did not verify against the CAs: the pin decides, or the user.
+void ManagerConnection::OnSslErrors(const QList<QSslError>& errors) {
+  const platform::CertificateCheck check = platform::CheckCertificate(socket_, errors, trust_);
+  if (check.decision.verdict == platform::TrustVerdict::Accept) return;
+  // Nothing was sent on this connection, and nothing will be.
+  ownClose_ = true;
+  socket_.abort();
+  if (check.decision.verdict == platform::TrustVerdict::Refuse) {
+    emit TrustRefused(check.decision.message);
+    return;
+  }
+  const std::uint64_t attempt = attempt_;
+  QTimer::singleShot(0, this, [this, attempt, fingerprint = check.fingerprint] {
+    if (attempt == attempt_) AskTrust(fingerprint);
+  });
+}
+
+void ManagerConnection::AskTrust(const QString& fingerprint) {
+  const std::uint64_t attempt = attempt_;
+  const bool yes = platform::AskAndPin(trust_, host_, fingerprint);
+  if (attempt != attempt_) return;  // closed or opened again meanwhile
+  if (!yes) {
+    emit TrustRefused({});
+    return;
+  }
+  Open(host_, port_);
 }
 
 void ManagerConnection::Send(std::string_view bytes) {
@@ -47,6 +88,7 @@ void ManagerConnection::Send(std::string_view bytes) {
 
 void ManagerConnection::Close() {
   ownClose_ = true;
+  ++attempt_;
   socket_.abort();
 }
 

@@ -67,6 +67,9 @@ void MainWindow::BuildLoginPanel() {
   ShowStars(txtPassword_);
   txtPassword_->setGeometry(120, 75, 195, 22);
   cmdConnect_ = Button(fraLogin_, "Connect", "cmdConnect", {240, 108, 75, 25});
+  lblEncryption_ = Label(fraLogin_, "", {15, 111, 220, 20});
+  lblEncryption_->setObjectName("lblEncryption");
+  lblEncryption_->setTextFormat(Qt::PlainText);
   lblLoginStatus_ = Label(fraLogin_, "", {15, 140, 300, 22});
   lblLoginStatus_->setObjectName("lblLoginStatus");
   lblLoginStatus_->setTextFormat(Qt::PlainText);
@@ -212,6 +215,12 @@ void MainWindow::SetAbout(const QString& version, const QString& buildDate) {
   lblVersion_->setText("Version: " + version);
   lblBuildDate_->setText("Build date: " + buildDate);
 }
+
+void MainWindow::ShowEncryption(bool encrypted) {
+  lblEncryption_->setText(encrypted ? "Encrypted connection (TLS)" : "Unencrypted connection");
+}
+
+QString MainWindow::encryption() const { return lblEncryption_->text(); }
 
 void MainWindow::OnConnect() {
   lblLoginStatus_->clear();

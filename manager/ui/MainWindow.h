@@ -27,6 +27,9 @@ class MainWindow : public QWidget {
   // Start: the login panel with the stored name and port, the focus in "Password".
   void SetLogin(const QString& serverName, const QString& managerPort);
   void SetAbout(const QString& version, const QString& buildDate);
+  // The login panel says whether the connection to the Doriradu is encrypted.
+  void ShowEncryption(bool encrypted);
+  QString encryption() const;
 
   // ---- What the core shows ----
   void ShowLoginStatus(const QString& text);
@@ -82,6 +85,7 @@ class MainWindow : public QWidget {
   QLineEdit* txtPassword_;
   QPushButton* cmdConnect_;
   QLabel* lblLoginStatus_;
+  QLabel* lblEncryption_;
 
   QWidget* tabPanel_;
   QTabWidget* tabMain_;

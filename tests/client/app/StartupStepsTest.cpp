@@ -91,6 +91,22 @@ TEST_F(StartupStepsTest, StoredAddressAndPort) {
   EXPECT_TRUE(ui.log.empty()) << "a stored address is no first run";
 }
 
+// Tls=true: the client connects to the TLS port (5125 when none or no port is stored).
+TEST_F(StartupStepsTest, EncryptedConnectionsUseTheTlsPort) {
+  StoreAddress();
+  store.Write("Server", "ServerPort", "6000");
+  EXPECT_FALSE(Run("-nosplash").tls);  // absent: an upgraded client stays plain
+  store.Write("Server", "Tls", "true");
+  const std::pair<std::optional<const char*>, int> cases[] = {
+      {std::nullopt, 5125}, {"7125", 7125}, {"junk", 5125}};
+  for (const auto& [stored, port] : cases) {
+    if (stored) store.Write("Server", "ServerTlsPort", *stored);
+    const StartupOutcome out = Run("-nosplash");
+    EXPECT_TRUE(out.tls);
+    EXPECT_EQ(out.serverPort, port) << stored.value_or("absent");
+  }
+}
+
 struct LoginCase {
   const char* commandLine;
   std::optional<const char*> saved;  // "Client"/"LoginName"

@@ -146,6 +146,42 @@ TEST_F(ReconnectTest, EveryErrorOpensTheDialog) {
   }
 }
 
+// A refused certificate is lost like an error: the tries go on, each refused again, and its
+// message box comes once until a connection works again.
+TEST_F(ReconnectTest, ARefusedCertificateKeepsTryingWithOneBox) {
+  StartCore();
+  const std::size_t before = host.connects.size();
+  core->OnTrustRefused("changed: A and B");
+  EXPECT_EQ(dialog, std::vector<bool>{true});
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].text, "changed: A and B");
+  EXPECT_FALSE(notices[0].exitAfter);
+  for (int i = 1; i <= 3; ++i) {
+    host.AdvanceSeconds(80);
+    EXPECT_EQ(host.connects.size(), before + i);
+    core->OnTrustRefused("changed: A and B");
+  }
+  EXPECT_EQ(notices.size(), 1u);
+  core->OnTrustRefused("changed: A and C");  // another certificate: told again
+  EXPECT_EQ(notices.size(), 2u);
+  Connects();
+  core->OnTrustRefused("changed: A and C");  // after a connection that worked
+  EXPECT_EQ(notices.size(), 3u);
+}
+
+// The user did not trust the Doriradu: no automatic try asks again; Connect does.
+TEST_F(ReconnectTest, ADeclinedDoriraduIsNotTriedByItself) {
+  StartCore();
+  const std::size_t before = host.connects.size();
+  core->OnTrustDeclined();
+  EXPECT_EQ(dialog, std::vector<bool>{true});
+  host.AdvanceSeconds(600);
+  EXPECT_EQ(host.connects.size(), before);
+  EXPECT_TRUE(notices.empty());
+  core->ConnectNow();
+  EXPECT_EQ(host.connects.size(), before + 1);
+}
+
 TEST_F(ReconnectTest, ConnectButtonTriesAtOnceAndCancelsThePlannedTry) {
   LogIn();
   PeerCloses();

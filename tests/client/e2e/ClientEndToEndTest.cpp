@@ -1,9 +1,12 @@
 // The real tovalo2 against the real tovalo2-doriradu: two clients log in, get the user list
 // and a message; the program's own switches and its reviver.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,44 @@ TEST(ClientEndToEndTest, ReloadRestartsTheClientOnceWithItsSwitches) {
   second->flush();
   second->waitForDisconnected(15'000);
   EXPECT_FALSE(server.waitForNewConnection(1500));
+}
+
+// An office's administrator seeds the Doriradu's fingerprint and the switch to TLS in the
+// system-wide file; the real client logs in over TLS without a question (a question box
+// would leave it waiting).
+TEST(ClientEndToEndTest, TheSystemWideFingerprintLetsTheClientLogInOverTls) {
+  DataFolder folder;
+  folder.WriteConfig({{"demo1", "Alice"}});
+  DoriraduProcess server(folder.path());
+  ASSERT_TRUE(server.StartAndWaitReady()) << server.standardError().toStdString();
+  QProcess print;
+  print.start(TOVALO2_DORIRADU_BINARY, {"--data-dir", folder.path(), "--print-fingerprint"});
+  ASSERT_TRUE(print.waitForFinished(ClientProcess::kWaitMs));
+  const QByteArray fingerprint = print.readAllStandardOutput().trimmed();
+  ASSERT_EQ(fingerprint.size(), 95) << fingerprint.constData();
+
+  QTemporaryDir system;
+  ASSERT_TRUE(QDir(system.path()).mkpath("Tovalo2"));
+  QFile seeded(QDir(system.path()).filePath("Tovalo2/Tovalo2.conf"));
+  ASSERT_TRUE(seeded.open(QIODevice::WriteOnly));
+  seeded.write("[Server]\nTls=true\nServerTlsPort=" + QByteArray::number(folder.clientTlsPort()) +
+               "\nFingerprint=" + fingerprint + "\n");
+  seeded.close();
+  struct Restore {
+    QByteArray before = qgetenv("XDG_CONFIG_DIRS");
+    ~Restore() { qputenv("XDG_CONFIG_DIRS", before); }
+  } restore;
+  qputenv("XDG_CONFIG_DIRS", system.path().toLocal8Bit());
+
+  // The user's own file names the Doriradu and a plain port where nobody listens: only the
+  // seeded switch leads to the Doriradu.
+  ClientProcess alice("127.0.0.1", 1, "demo1");
+  alice.Start();
+  ASSERT_TRUE(alice.WaitForLine("record accepted")) << alice.output().toStdString();
+  ASSERT_TRUE(server.WaitForLine("Accepted demo1 under the alias Alice"));
+  QFile own(QDir(alice.configHome()).filePath("Tovalo2/Tovalo2.conf"));
+  ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(own.readAll().contains("Fingerprint"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,9 @@ TEST_F(SocketHostTest, TimersRunAndCancel) {
 }  // namespace tovalo::client
 
 int main(int argc, char** argv) {
+  // The per-user settings store in a folder of this run (Qt takes it once, at its first use).
+  QTemporaryDir configHome;
+  qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "client/ui/Dialogs.h"
 #include "client/ui/MessageBox.h"
 #include "client/ui/SplashWindow.h"
@@ -153,6 +155,7 @@ class OptionsDialogTest : public ::testing::Test {
       applied = name;
       appliedPort = port;
     };
+    hooks.applyTls = [this](bool tls) { appliedTls = tls; };
     auto dialog =
         std::make_unique<OptionsDialog>(store, "server1", 5124, editing, std::move(hooks));
     dialog->show();
@@ -165,6 +168,7 @@ class OptionsDialogTest : public ::testing::Test {
   int errorCloses = 0;
   QString applied;
   int appliedPort = 0;
+  std::optional<bool> appliedTls;
 };
 
 TEST_F(OptionsDialogTest, HashPortRevealsThePortBoxWithoutSaving) {
@@ -194,6 +198,39 @@ TEST_F(OptionsDialogTest, HashPortRevealsThePortBoxWithoutSaving) {
   EXPECT_EQ(appliedPort, 6000);
   EXPECT_EQ(errorCloses, 1);
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// "Encrypted connection" comes with the port box; it switches the box to the stored port of
+// that kind of connection, and OK stores the switch and the port under its own key.
+TEST_F(OptionsDialogTest, EncryptedConnectionStoresTheTlsPort) {
+  store.Write("Server", "ServerPort", "6000");
+  auto dialog = Open(false);
+  EXPECT_TRUE(dialog->tlsBox()->isHidden());
+  EXPECT_EQ(dialog->tlsBox()->text(), "Encrypted connection");
+  EXPECT_FALSE(dialog->tlsBox()->isChecked());  // absent: not encrypted
+  dialog->nameBox()->setText("##port");
+  QTest::mouseClick(ButtonNamed(*dialog, "cmdOK"), Qt::LeftButton);
+  EXPECT_FALSE(dialog->tlsBox()->isHidden());
+  dialog->tlsBox()->setChecked(true);
+  EXPECT_EQ(dialog->portBox()->text(), "5125");  // none stored: the default
+  dialog->tlsBox()->setChecked(false);
+  EXPECT_EQ(dialog->portBox()->text(), "6000");
+  dialog->tlsBox()->setChecked(true);
+  dialog->portBox()->setText("7125");
+  QTest::mouseClick(ButtonNamed(*dialog, "cmdOK"), Qt::LeftButton);
+  EXPECT_EQ(store.Read("Server", "Tls"), "true");
+  EXPECT_EQ(store.Read("Server", "ServerTlsPort"), "7125");
+  EXPECT_EQ(store.Read("Server", "ServerPort"), "6000");
+  EXPECT_EQ(appliedTls, true);
+  EXPECT_EQ(appliedPort, 7125);
+
+  auto again = Open(false);
+  EXPECT_TRUE(again->tlsBox()->isChecked());
+  again->tlsBox()->setChecked(false);
+  QTest::mouseClick(ButtonNamed(*again, "cmdOK"), Qt::LeftButton);
+  EXPECT_EQ(store.Read("Server", "Tls"), "false");
+  EXPECT_EQ(store.Read("Server", "ServerPort"), "6000");
+  EXPECT_EQ(appliedTls, false);
 }
 
 TEST_F(OptionsDialogTest, PortTable) {

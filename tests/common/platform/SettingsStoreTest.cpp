@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "PlatformTestEnvironment.h"
@@ -98,6 +99,68 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported) {
   SettingsStore store(path_);
   EXPECT_FALSE(store.Write(kServerSection, kServerNameKey, "x"));
   EXPECT_EQ(store.Read(kServerSection, kServerNameKey, "none"), "none");
+}
+
+// An administrator seeds values for the whole office in Tovalo2/Tovalo2.conf under a folder
+// of $XDG_CONFIG_DIRS; the user's own file wins, and writing never touches the seeded one.
+class SystemWideSettingsTest : public ::testing::Test {
+ protected:
+  ~SystemWideSettingsTest() override { qputenv("XDG_CONFIG_DIRS", before_); }
+  QString Seed(const QString& folder, const QByteArray& text) {
+    const QString path = QDir(dirs_.filePath(folder)).filePath("Tovalo2/Tovalo2.conf");
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+  }
+  void UseFolders(const QStringList& folders) {
+    QStringList paths;
+    for (const QString& folder : folders) paths << dirs_.filePath(folder);
+    qputenv("XDG_CONFIG_DIRS", paths.join(':').toLocal8Bit());
+  }
+
+  QByteArray before_ = qgetenv("XDG_CONFIG_DIRS");
+  QTemporaryDir dirs_;
+};
+
+TEST_F(SystemWideSettingsTest, TheUsersFileFallsBackToTheFirstSeededFile) {
+  Seed("second", "[Server]\nFingerprint=SECOND\nTls=true\nSeededName=second\n");
+  UseFolders({"missing", "second", "third"});
+  Seed("third", "[Server]\nFingerprint=THIRD\n");
+  EXPECT_EQ(SettingsStore::SystemWideFilePath(),
+            QDir(dirs_.filePath("second")).filePath("Tovalo2/Tovalo2.conf"));
+
+  SettingsStore store;
+  EXPECT_EQ(store.Read(kServerSection, kFingerprintKey), "SECOND");
+  EXPECT_TRUE(store.ReadFlag(kServerSection, kTlsKey, false));
+  EXPECT_EQ(store.Read(kServerSection, "Absent", "none"), "none");
+
+  // The user's own value wins; it is written to the user's file only.
+  ASSERT_TRUE(store.Write(kServerSection, "SeededName", "mine"));
+  EXPECT_EQ(store.Read(kServerSection, "SeededName"), "mine");
+  EXPECT_FALSE(ReadAll(SettingsStore::SystemWideFilePath()).contains("mine"));
+
+  // A store in a file of its own (tests, outside tools) reads that file only.
+  EXPECT_EQ(SettingsStore(dirs_.filePath("own.conf")).Read(kServerSection, kFingerprintKey), "");
+  UseFolders({"missing"});
+  EXPECT_EQ(SettingsStore::SystemWideFilePath(), "");
+  EXPECT_EQ(store.Read(kServerSection, kFingerprintKey, "none"), "none");
+}
+
+TEST_F(SettingsStoreTest, FlagsReadTrueAndFalseInAnyCase) {
+  SettingsStore store(path_);
+  EXPECT_FALSE(store.ReadFlag(kServerSection, kTlsKey, false));  // absent: an upgraded client
+  const std::pair<const char*, bool> cases[] = {{"true", true},   {"True", true},   {"1", true},
+                                                {"false", false}, {"FALSE", false}, {"0", false}};
+  for (const auto& [text, flag] : cases) {
+    ASSERT_TRUE(store.Write(kServerSection, kTlsKey, text));
+    EXPECT_EQ(SettingsStore(path_).ReadFlag(kServerSection, kTlsKey, !flag), flag) << text;
+  }
+  ASSERT_TRUE(store.Write(kServerSection, kTlsKey, "maybe"));
+  EXPECT_TRUE(SettingsStore(path_).ReadFlag(kServerSection, kTlsKey, true));
+  ASSERT_TRUE(store.WriteFlag(kServerSection, kTlsKey, true));
+  EXPECT_TRUE(ReadAll(path_).contains("Tls=true"));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class FakeHost : public Host {
   // The peer read everything: PendingBytes back to 0 (the test then tells the core).
   void PeerReadsAll(ConnectionId id) { conn(id).pending = 0; }
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
+  void StopListening(ListenerKind kind) override { listening.erase(kind); }
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
   void CancelAll() override { queue_.clear(); }

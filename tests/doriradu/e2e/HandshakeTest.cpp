@@ -92,7 +92,8 @@ TEST_F(DoriraduServerTest, EventLinesGoToStandardOutputAndToTheLogFile) {
   }
   const auto usingLine = server_.FindLine(" - Using: ");
   ASSERT_TRUE(usingLine.has_value());
-  EXPECT_TRUE(usingLine->endsWith(QString(" (Port %1)").arg(folder_.clientPort())))
+  EXPECT_TRUE(usingLine->endsWith(
+      QString(" (Port %1, TLS port %2)").arg(folder_.clientPort()).arg(folder_.clientTlsPort())))
       << usingLine->toStdString();
 
   // The file got every line that standard output shows, in the same order, after its

@@ -6,8 +6,17 @@
 
 namespace tovalo::doriradu::testing {
 
-DataFolder::DataFolder() : clientPort_(FreePort()), managerPort_(FreePort()) {
+DataFolder::DataFolder()
+    : clientPort_(FreePort()),
+      managerPort_(FreePort()),
+      clientTlsPort_(FreePort()),
+      managerTlsPort_(FreePort()) {
   while (managerPort_ == clientPort_) managerPort_ = FreePort();
+  while (clientTlsPort_ == clientPort_ || clientTlsPort_ == managerPort_)
+    clientTlsPort_ = FreePort();
+  while (managerTlsPort_ == clientPort_ || managerTlsPort_ == managerPort_ ||
+         managerTlsPort_ == clientTlsPort_)
+    managerTlsPort_ = FreePort();
 }
 
 void DataFolder::WriteConfig(const std::vector<TestUser>& users) {
@@ -15,6 +24,8 @@ void DataFolder::WriteConfig(const std::vector<TestUser>& users) {
   const std::string path = config();
   engine.Write("#General", "ServerPort", std::to_string(clientPort_), path);
   engine.Write("#General", "ServerManagerPort", std::to_string(managerPort_), path);
+  engine.Write("#General", "ServerTlsPort", std::to_string(clientTlsPort_), path);
+  engine.Write("#General", "ServerManagerTlsPort", std::to_string(managerTlsPort_), path);
   for (const TestUser& user : users) engine.Write(user.login, "Alias", user.alias, path);
   engine.Save(path);
 }

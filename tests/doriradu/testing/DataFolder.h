@@ -20,7 +20,7 @@ class DataFolder {
  public:
   DataFolder();
 
-  // "#General" with the two ports, and one section per user.
+  // "#General" with the four ports, and one section per user.
   void WriteConfig(const std::vector<TestUser>& users);
   // The user's sections as a fresh engine reads config.tvl from disk: (login, alias).
   std::vector<std::pair<std::string, std::string>> ReadUsers() const;
@@ -30,11 +30,15 @@ class DataFolder {
   std::string config() const { return File("config.tvl").toStdString(); }
   quint16 clientPort() const { return clientPort_; }
   quint16 managerPort() const { return managerPort_; }
+  quint16 clientTlsPort() const { return clientTlsPort_; }
+  quint16 managerTlsPort() const { return managerTlsPort_; }
 
  private:
   QTemporaryDir dir_;
   quint16 clientPort_;
   quint16 managerPort_;
+  quint16 clientTlsPort_;
+  quint16 managerTlsPort_;
 };
 
 // Doriradu.log as lines, its CR LF line ends removed; lines() of a missing file is empty.

@@ -31,7 +31,10 @@ class FakePortChanger : public ui::PortChanger {
     ports[kind] = port;
     return false;
   }
-  std::map<PortKind, std::uint16_t> ports{{PortKind::Client, 5124}, {PortKind::Manager, 5127}};
+  std::map<PortKind, std::uint16_t> ports{{PortKind::Client, 5124},
+                                          {PortKind::Manager, 5127},
+                                          {PortKind::ClientTls, 5125},
+                                          {PortKind::ManagerTls, 5128}};
   std::set<std::uint16_t> inUse;
   std::vector<std::pair<PortKind, std::string>> changes;
 };
@@ -90,6 +93,37 @@ INSTANTIATE_TEST_SUITE_P(
         PortsCase{"OutOfRange", "5124", "32768", {}, true, "txtManagerPort"},
         PortsCase{"Zero", "0", "5127", {}, true, "txtClientPort"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The TLS ports' boxes: shown, checked and handed over after the plain ports, manager first.
+TEST(PortsDialogTls, TlsPortsAreShownAndHandedOverAfterThePlainOnes) {
+  TestApplication();
+  FakePortChanger changer;
+  changer.inUse = {6000};
+  ui::PortsDialog dialog(changer);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  EXPECT_EQ(dialog.findChild<QLabel*>("lblClientTlsPort")->text(), "Client TLS port ");
+  EXPECT_EQ(dialog.findChild<QLabel*>("lblManagerTlsPort")->text(), "Manager TLS port ");
+  EXPECT_EQ(dialog.clientTlsPortBox()->text(), "5125");
+  EXPECT_EQ(dialog.managerTlsPortBox()->text(), "5128");
+  EXPECT_LT(dialog.managerTlsPortBox()->geometry().bottom(), dialog.note()->y());
+
+  dialog.clientTlsPortBox()->setText("0");
+  dialog.applyButton()->click();
+  EXPECT_EQ(dialog.note()->text(), "The Client TLS port must be a whole number from 1 to 32767.");
+  EXPECT_TRUE(changer.changes.empty());
+
+  dialog.clientTlsPortBox()->setText("6000");
+  dialog.managerTlsPortBox()->setText("6001");
+  dialog.clientPortBox()->setText("5200");
+  dialog.applyButton()->click();
+  EXPECT_EQ(changer.changes, (std::vector<std::pair<PortKind, std::string>>{
+                                 {PortKind::Client, "5200"},
+                                 {PortKind::ManagerTls, "6001"},
+                                 {PortKind::ClientTls, "6000"}}));
+  EXPECT_TRUE(dialog.isVisible()) << "the client TLS port was in use";
+  EXPECT_EQ(dialog.focusWidget(), dialog.clientTlsPortBox());
+}
 
 TEST(PortsDialogLook, TitleLabelsAndRefusalText) {
   TestApplication();

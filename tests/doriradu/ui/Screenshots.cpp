@@ -29,7 +29,17 @@ using namespace tovalo::doriradu::testing;
 class FixedPorts : public ui::PortChanger {
  public:
   std::uint16_t CurrentPort(ui::PortKind kind) const override {
-    return kind == ui::PortKind::Client ? 5124 : 5127;
+    switch (kind) {
+      case ui::PortKind::Client:
+        return 5124;
+      case ui::PortKind::Manager:
+        return 5127;
+      case ui::PortKind::ClientTls:
+        return 5125;
+      case ui::PortKind::ManagerTls:
+        break;
+    }
+    return 5128;
   }
   bool ChangePort(ui::PortKind, const std::string&) override { return false; }
 };

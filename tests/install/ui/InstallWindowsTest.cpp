@@ -175,6 +175,32 @@ TEST_F(FrmInstOptTest, ClientAsksForTheAddressOnceAndTheClientReadsIt) {
   EXPECT_FALSE(Shown(window.autoClientBox()) || window.autoClientBox()->isChecked());
 }
 
+// A new installation talks to the Doriradu over TLS; an installed one keeps its setting.
+TEST_F(FrmInstOptTest, NewInstallationsStoreTheEncryptedConnection) {
+  {
+    FrmInstOpt window(store, services);
+    QTest::mouseClick(window.fullButton(), Qt::LeftButton);
+    EXPECT_EQ(Stored("Tls"), "true");
+    EXPECT_EQ(Stored("ServerTlsPort"), "5125");
+  }
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tovalo2", "Tovalo2").clear();
+  store.Write("Server", "ServerTlsPort", "7125");
+  {
+    FrmInstOpt window(store, services);
+    QTest::mouseClick(window.clientButton(), Qt::LeftButton);  // the address window answers
+    EXPECT_EQ(Stored("Tls"), "true");
+    EXPECT_EQ(Stored("ServerTlsPort"), "7125");
+  }
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tovalo2", "Tovalo2").clear();
+  store.Write("Server", "ServerName", "known-host");
+  {
+    FrmInstOpt window(store, services);
+    QTest::mouseClick(window.clientButton(), Qt::LeftButton);
+    EXPECT_EQ(Stored("Tls"), "<none>");
+    EXPECT_EQ(Stored("ServerTlsPort"), "<none>");
+  }
+}
+
 TEST_F(FrmInstOptTest, AStoredNameIsNotAskedForAgain) {
   store.Write("Server", "ServerName", "known-host");
   FrmInstOpt window(store, services);

@@ -2,6 +2,8 @@
 // the login, an upload a client feels at once, a password change and the next login with it.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include "DataFolder.h"
 #include "DoriraduProcess.h"
 #include "RawClient.h"
+#include "TestCertificates.h"
+#include "common/platform/SettingsStore.h"
 #include "manager/app/ManagerApp.h"
 
 namespace tovalo::manager::testing {
@@ -31,8 +35,10 @@ using doriradu::testing::RawClient;
 int gArgc = 1;
 char gName[] = "test_manager_e2e";
 char* gArgv[] = {gName, nullptr};
+QTemporaryDir* const gConfigHome = new QTemporaryDir;  // the per-user store of this run
 [[maybe_unused]] QApplication* const kApp = [] {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("XDG_CONFIG_HOME", gConfigHome->path().toLocal8Bit());
   return new QApplication(gArgc, gArgv);
 }();
 
@@ -50,9 +56,12 @@ bool SetManagerPassword(const DataFolder& folder, const char* password) {
 
 // One run of the Manager: its windows, its questions answered by a script.
 struct Manager {
-  explicit Manager(const QTemporaryDir& dir) {
+  // settingsFile: false for the per-user store (this run's XDG_CONFIG_HOME).
+  explicit Manager(const QTemporaryDir& dir, QList<QSslCertificate> extraCas = {},
+                   bool settingsFile = true) {
     AppEnvironment environment;
-    environment.settingsFile = dir.filePath("Tovalo2.conf");
+    if (settingsFile) environment.settingsFile = dir.filePath("Tovalo2.conf");
+    environment.extraCas = std::move(extraCas);
     environment.optionsDumpPath = dir.filePath("options.txt");
     environment.computerName = "ADMINPC";
     app = std::make_unique<ManagerApp>(environment, &dialogs);
@@ -187,6 +196,111 @@ TEST_F(ManagerEndToEndTest, ChangedPasswordIsTheOneTheNextLoginNeeds) {
   ASSERT_TRUE(old.Connect(folder_.managerPort(), kPassword));
   ASSERT_EQ(old.dialogs.messages.size(), 1u);
   EXPECT_EQ(old.dialogs.messages[0].title, "Incorrect Password");
+}
+
+// ---- over TLS ----
+
+// What `tovalo2-doriradu --print-fingerprint` says for the data folder.
+QString PrintedFingerprint(const DataFolder& folder) {
+  QProcess print;
+  print.start(TOVALO2_DORIRADU_BINARY, {"--data-dir", folder.path(), "--print-fingerprint"});
+  if (!print.waitForFinished(kWaitMs) || print.exitCode() != 0) return {};
+  return QString::fromLatin1(print.readAllStandardOutput()).trimmed();
+}
+
+class ManagerTlsEndToEndTest : public ManagerEndToEndTest {
+ protected:
+  void StartEncrypted() {
+    ASSERT_NO_FATAL_FAILURE(StartServer(true));
+    fingerprint_ = PrintedFingerprint(folder_);
+    ASSERT_EQ(fingerprint_.size(), 95) << fingerprint_.toStdString();
+    Settings().WriteFlag("Server", "Tls", true);
+  }
+  platform::SettingsStore Settings() {
+    return platform::SettingsStore(home_.filePath("Tovalo2.conf"));
+  }
+  // Connect to the TLS manager port; true once the Manager is back on its login panel.
+  static bool RefusedBack(Manager& manager, quint16 port) {
+    manager.Find<QLineEdit>("txtServerName")->setText("127.0.0.1");
+    manager.Find<QLineEdit>("txtServerPort")->setText(QString::number(port));
+    manager.Find<QLineEdit>("txtPassword")->setText(kPassword);
+    manager.Click("cmdConnect");
+    return QTest::qWaitFor([&] { return manager.app->core().phase() == Phase::LoggedOut; },
+                           kWaitMs);
+  }
+
+  QString fingerprint_;
+};
+
+TEST_F(ManagerTlsEndToEndTest, TrustOnFirstUseYesStoresTheDoriradusFingerprintAndLogsIn) {
+  ASSERT_NO_FATAL_FAILURE(StartEncrypted());
+  Manager manager(home_);
+  EXPECT_EQ(manager.app->window().encryption(), "Encrypted connection (TLS)");
+  ASSERT_TRUE(manager.Connect(folder_.managerTlsPort(), kPassword));
+  ASSERT_EQ(manager.app->core().phase(), Phase::Editing);
+  ASSERT_EQ(manager.dialogs.questions.size(), 1u);
+  EXPECT_TRUE(manager.dialogs.questions[0].contains(fingerprint_));
+  EXPECT_EQ(Settings().Read("Server", "Fingerprint"), fingerprint_);
+  EXPECT_EQ(manager.ConnectedOf("demo1"), "No");
+}
+
+TEST_F(ManagerTlsEndToEndTest, TrustOnFirstUseNoStoresNothingAndLogsNothingIn) {
+  ASSERT_NO_FATAL_FAILURE(StartEncrypted());
+  Manager manager(home_);
+  manager.dialogs.answers = {false};
+  ASSERT_TRUE(RefusedBack(manager, folder_.managerTlsPort()));
+  EXPECT_EQ(manager.dialogs.questions.size(), 1u);
+  EXPECT_TRUE(manager.dialogs.messages.empty());
+  EXPECT_EQ(Settings().Read("Server", "Fingerprint"), "");
+  EXPECT_FALSE(server_.FindLine("Remote manager password from").has_value());
+}
+
+TEST_F(ManagerTlsEndToEndTest, AChangedCertificateIsRefusedNamingBothFingerprints) {
+  ASSERT_NO_FATAL_FAILURE(StartEncrypted());
+  const QString stored = "AB:" + fingerprint_.mid(3);  // the Doriradu's, one byte changed
+  Settings().Write("Server", "Fingerprint", stored);
+  Manager manager(home_);
+  ASSERT_TRUE(RefusedBack(manager, folder_.managerTlsPort()));
+  ASSERT_EQ(manager.dialogs.messages.size(), 1u);
+  const QString text = manager.dialogs.messages[0].text;
+  EXPECT_TRUE(text.contains(stored)) << text.toStdString();
+  EXPECT_TRUE(text.contains(fingerprint_)) << text.toStdString();
+  EXPECT_TRUE(manager.dialogs.questions.empty());
+  EXPECT_FALSE(server_.FindLine("Remote manager password from").has_value());
+}
+
+// The administrator put the office CA's certificate for this computer in tls/.
+TEST_F(ManagerTlsEndToEndTest, ACaVerifiedCertificateIsAcceptedWithoutAQuestion) {
+  const test::TestCa ca;
+  ASSERT_TRUE(test::WriteDoriraduPair(folder_.path(), ca.Issue("127.0.0.1")));
+  ASSERT_NO_FATAL_FAILURE(StartEncrypted());
+  Manager manager(home_, {ca.certificate()});
+  ASSERT_TRUE(manager.Connect(folder_.managerTlsPort(), kPassword));
+  EXPECT_EQ(manager.app->core().phase(), Phase::Editing);
+  EXPECT_TRUE(manager.dialogs.questions.empty());
+  EXPECT_EQ(Settings().Read("Server", "Fingerprint"), "");
+}
+
+// The administrator seeds the pin in the system-wide file; the per-user store reads it.
+TEST_F(ManagerTlsEndToEndTest, TheSystemWideFingerprintIsHonoured) {
+  ASSERT_NO_FATAL_FAILURE(StartEncrypted());
+  QTemporaryDir system;
+  ASSERT_TRUE(QDir(system.path()).mkpath("Tovalo2"));
+  QFile seeded(QDir(system.path()).filePath("Tovalo2/Tovalo2.conf"));
+  ASSERT_TRUE(seeded.open(QIODevice::WriteOnly));
+  seeded.write("[Server]\nTls=true\nFingerprint=" + fingerprint_.toLatin1() + "\n");
+  seeded.close();
+  struct Restore {
+    QByteArray before = qgetenv("XDG_CONFIG_DIRS");
+    ~Restore() { qputenv("XDG_CONFIG_DIRS", before); }
+  } restore;
+  qputenv("XDG_CONFIG_DIRS", system.path().toLocal8Bit());
+
+  Manager manager(home_, {}, false);
+  EXPECT_EQ(manager.app->window().encryption(), "Encrypted connection (TLS)");
+  ASSERT_TRUE(manager.Connect(folder_.managerTlsPort(), kPassword));
+  EXPECT_EQ(manager.app->core().phase(), Phase::Editing);
+  EXPECT_TRUE(manager.dialogs.questions.empty());
 }
 
 }  // namespace
