@@ -34,9 +34,9 @@ inline constexpr std::string_view kLoginTimedOut =
     "check the Doriradu Name and Port (the manager port, not the clients' port).";
 inline constexpr std::string_view kLoginCancelled = "The connection attempt was cancelled.";
 inline constexpr std::string_view kUploadNotSent =
-    "The changes could not be sent: the Tovalo2 Doriradu has taken none of them for 60 "
-    "seconds. They are still pending and will go as soon as it reads; press Exit to wait "
-    "again, or Cancel to close the Manager without them.";
+    "The changes could not be sent: the Tovalo2 Doriradu has taken nothing for 60 seconds. "
+    "They are still pending and go as soon as it reads again; press Exit to wait once more, "
+    "or Cancel to close the Manager without them.";
 // The Doriradu's ports.
 inline constexpr int kHighestClientPort = 32767;
 
@@ -118,7 +118,8 @@ class ManagerCore {
   void Cancel();  // also closing the main window
   // Uploads what is pending, then ends once every upload has left.
   void Exit();
-  // Exit's uploads did not leave within the limit: the Manager stays, the changes pending.
+  // The Doriradu took nothing of Exit's uploads for the limit: the Manager stays, the
+  // changes pending.
   void OnUploadNotSent();
 
   Phase phase() const { return phase_; }
