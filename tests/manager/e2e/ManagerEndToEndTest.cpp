@@ -50,8 +50,9 @@ bool SetManagerPassword(const DataFolder& folder, const char* password) {
 
 // One run of the Manager: its windows, its questions answered by a script.
 struct Manager {
-  explicit Manager(const QTemporaryDir& dir) {
+  explicit Manager(const QTemporaryDir& dir, int loginTimeLimitMs = 0) {
     AppEnvironment environment;
+    environment.loginTimeLimitMs = loginTimeLimitMs;
     environment.settingsFile = dir.filePath("Tovalo2.conf");
     environment.optionsDumpPath = dir.filePath("options.txt");
     environment.computerName = "ADMINPC";
@@ -187,6 +188,23 @@ TEST_F(ManagerEndToEndTest, ChangedPasswordIsTheOneTheNextLoginNeeds) {
   ASSERT_TRUE(old.Connect(folder_.managerPort(), kPassword));
   ASSERT_EQ(old.dialogs.messages.size(), 1u);
   EXPECT_EQ(old.dialogs.messages[0].title, "Incorrect Password");
+}
+
+// The clients' port answers "password" with nothing a Manager understands: the attempt ends
+// at its limit and the login panel is usable again.
+TEST_F(ManagerEndToEndTest, PointedAtTheClientsPortTheLoginEndsWithAUsablePanel) {
+  StartServer(true);
+  Manager manager(home_, 500);
+  ASSERT_TRUE(manager.Connect(folder_.clientPort(), kPassword));
+  ASSERT_EQ(manager.dialogs.messages.size(), 1u);
+  EXPECT_EQ(manager.dialogs.messages[0].text.toStdString(), kLoginTimedOut);
+  EXPECT_EQ(manager.app->core().phase(), Phase::LoggedOut);
+  EXPECT_TRUE(manager.Find<QPushButton>("cmdConnect")->isEnabled());
+  EXPECT_EQ(manager.ended->count(), 0);
+  // The manager port, with the time a real password check takes.
+  Manager again(home_);
+  ASSERT_TRUE(again.Connect(folder_.managerPort(), kPassword));
+  EXPECT_EQ(again.app->core().phase(), Phase::Editing);
 }
 
 }  // namespace
