@@ -159,7 +159,7 @@ class ManagerCore {
   DoriraduSettings settings_;
   std::vector<std::string> queue_;
   bool pending_ = false;
-  bool unsent_ = false;  // an upload of Exit did not leave within the limit
+  bool unsent_ = false;  // Exit's upload, of which the Doriradu took nothing for the limit
   bool editing_ = false;
   std::string status_;
   std::string peerAddress_;

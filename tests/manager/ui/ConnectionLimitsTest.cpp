@@ -42,10 +42,9 @@ bool PeerClosed(QTcpSocket* peer) {
 TEST_F(ShortLimitsFixture, ASilentPeerEndsTheLoginAfterTheLimitWithAUsablePanel) {
   TypeLogin("pw");
   Click("cmdConnect");
-  ASSERT_TRUE(doriradu_.WaitForRecords(1));
-  doriradu_.Send(wire::BuildRecord("identify"));  // as the clients' port would; then silence
   EXPECT_FALSE(Find<QPushButton>("cmdConnect")->isEnabled());
   EXPECT_TRUE(Find<QPushButton>("cmdCancelLogin")->isEnabled());
+  // The peer takes the connection and the password and never says a word.
   ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_.messages.empty(); }, kWaitMs));
   EXPECT_EQ(
       dialogs_.messages[0].text,
@@ -55,6 +54,7 @@ TEST_F(ShortLimitsFixture, ASilentPeerEndsTheLoginAfterTheLimitWithAUsablePanel)
   EXPECT_TRUE(Find<QPushButton>("cmdConnect")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>("cmdCancelLogin")->isEnabled());
   EXPECT_TRUE(Find<QLineEdit>("txtPassword")->isEnabled());
+  ASSERT_TRUE(doriradu_.WaitForConnection());
   EXPECT_TRUE(PeerClosed(doriradu_.peer()));
   EXPECT_EQ(ended_->count(), 0);
 }
