@@ -99,7 +99,9 @@ class ManagerEndToEndTest : public ::testing::Test {
  protected:
   void StartServer(bool withPassword) {
     folder_.WriteConfig({{"demo1", "Alice"}});
-    if (withPassword) ASSERT_TRUE(SetManagerPassword(folder_, kPassword));
+    if (withPassword) {
+      ASSERT_TRUE(SetManagerPassword(folder_, kPassword));
+    }
     ASSERT_TRUE(server_.StartAndWaitReady()) << server_.standardError().toStdString();
   }
 
