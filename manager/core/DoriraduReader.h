@@ -51,7 +51,7 @@ class DoriraduReader {
   void EndRecord();
   bool StartsLikeAccepted(bool whole) const;
 
-  wire::RecordReader records_{0};  // the bounds are kept here, record by record
+  wire::RecordReader records_{0};  // cuts the records; the bounds are kept here, above it
   std::size_t loginLimit_, recordLimit_;
   std::size_t loginBytes_ = 0;  // bytes of finished records before "accepted"
   std::size_t current_ = 0;     // bytes of the record being received

@@ -1,5 +1,7 @@
 #include "manager/net/SentWatch.h"
 
+#include <utility>
+
 namespace tovalo::manager {
 
 SentWatch::SentWatch(QAbstractSocket& socket, int limitMs, std::function<void(bool)> done,
