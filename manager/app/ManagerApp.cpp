@@ -51,9 +51,12 @@ ManagerApp::ManagerApp(AppEnvironment environment, ui::Dialogs* dialogs)
   connect(&connection_, &ManagerConnection::TrustRefused, this,
           [this](const QString& message) { core_.OnTrustRefused(text::ToWire(message)); });
   connect(window_.get(), &ui::MainWindow::CloseRequested, this, [this] { core_.Cancel(); });
+  loginTimer_.setSingleShot(true);
+  connect(&loginTimer_, &QTimer::timeout, this, [this] { core_.OnLoginTimeLimit(); });
 }
 
 ManagerApp::~ManagerApp() {
+  sentWatch_.reset();
   connection_.disconnect(this);
   connection_.Close();
   SetBusy(false);
@@ -99,12 +102,72 @@ void ManagerApp::Send(std::string_view record) { connection_.Send(record); }
 
 void ManagerApp::CloseConnection() { connection_.Close(); }
 
+// After the messages handed over before it. The window stays while an upload is leaving;
+// one that has not left within the limit keeps the Manager open.
 void ManagerApp::EndProgram() {
-  if (ending_) return;
+  if (ending_) {
+    // The connection ended while Exit waited: nothing more can leave.
+    if (sentWatch_ && connection_.socket().state() != QAbstractSocket::ConnectedState)
+      Later([this] { FinishEnd(); });
+    return;
+  }
   ending_ = true;
+  Later([this] {
+    if (ended_ || sentWatch_) return;
+    if (connection_.socket().state() != QAbstractSocket::ConnectedState ||
+        connection_.socket().bytesToWrite() == 0)
+      return FinishEnd();
+    SetBusy(true);
+    // Told from the event loop: the watch is not destroyed inside its own signal.
+    sentWatch_ = std::make_unique<SentWatch>(
+        connection_.socket(), environment_.flushLimitMs,
+        [this](bool sent) { QTimer::singleShot(0, this, [this, sent] { UploadWaitOver(sent); }); });
+  });
+}
+
+void ManagerApp::UploadWaitOver(bool sent) {
+  if (ended_ || !sentWatch_) return;
+  sentWatch_.reset();
+  if (sent) return FinishEnd();
+  SetBusy(false);
+  ending_ = false;
+  core_.OnUploadNotSent();
+}
+
+void ManagerApp::FinishEnd() {
+  if (ended_) return;
+  ended_ = true;
+  sentWatch_.reset();
+  windowTasks_.clear();
   SetBusy(false);
   window_->hide();
   connection_.CloseWhenSent([this] { emit Ended(); });
+}
+
+void ManagerApp::StartLoginTimer(std::chrono::milliseconds limit) {
+  loginTimer_.start(environment_.loginTimeLimitMs > 0 ? environment_.loginTimeLimitMs
+                                                      : static_cast<int>(limit.count()));
+}
+
+void ManagerApp::StopLoginTimer() { loginTimer_.stop(); }
+
+void ManagerApp::Later(std::function<void()> task) {
+  windowTasks_.push_back(std::move(task));
+  if (tasksScheduled_) return;
+  tasksScheduled_ = true;
+  QTimer::singleShot(0, this, &ManagerApp::RunWindowTasks);
+}
+
+void ManagerApp::RunWindowTasks() {
+  tasksScheduled_ = false;
+  if (runningTask_) return;  // a dialog is open: the task that opened it goes on afterwards
+  runningTask_ = true;
+  while (!windowTasks_.empty() && !ended_) {
+    const std::function<void()> task = std::move(windowTasks_.front());
+    windowTasks_.pop_front();
+    task();
+  }
+  runningTask_ = false;
 }
 
 void ManagerApp::StoreManagerPort(const std::string& portText) {
@@ -116,10 +179,12 @@ void ManagerApp::StoreManagerPort(const std::string& portText) {
 }
 
 void ManagerApp::ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) {
-  const bool wasBusy = busy_;
-  SetBusy(false);  // a message box wants the normal pointer
-  dialogs_->Message(icon, text::FromWire(title), text::FromWire(text));
-  if (wasBusy && core_.phase() == Phase::Connecting) SetBusy(true);
+  Later([this, icon, title = text::FromWire(title), text = text::FromWire(text)] {
+    const bool wasBusy = busy_;
+    SetBusy(false);  // a message box wants the normal pointer
+    dialogs_->Message(icon, title, text);
+    if (wasBusy && (core_.LoginUnderWay() || sentWatch_)) SetBusy(true);
+  });
 }
 
 void ManagerApp::SetBusy(bool busy) {
@@ -132,7 +197,12 @@ void ManagerApp::SetBusy(bool busy) {
 }
 
 void ManagerApp::SelectLoginBox(LoginBox box) { window_->SelectLoginBox(box); }
+void ManagerApp::ShowLoginAttempt(bool underWay) { window_->ShowLoginAttempt(underWay); }
+void ManagerApp::ShowLoginNote(const std::string& text) {
+  window_->ShowLoginStatus(text::FromWire(text));
+}
 void ManagerApp::ShowTabPanel() { window_->ShowTabPanel(); }
+void ManagerApp::ShowLoginPanel() { window_->ShowLoginPanel(); }
 void ManagerApp::ShowStatus(const std::string& text, bool red) {
   window_->ShowStatus(text::FromWire(text), red);
 }
@@ -144,6 +214,17 @@ void ManagerApp::SetLoginPassword(const std::string& password) {
 }
 
 void ManagerApp::SaveOptionsDump(const std::string& text) {
+  const bool queued = waitingDump_.has_value();
+  waitingDump_ = text;
+  if (queued) return;
+  Later([this] {
+    const std::string dump = std::move(*waitingDump_);
+    waitingDump_.reset();
+    OfferOptionsDump(dump);
+  });
+}
+
+void ManagerApp::OfferOptionsDump(const std::string& text) {
   const QString path =
       environment_.optionsDumpPath.isEmpty() ? OptionsDumpPath() : environment_.optionsDumpPath;
   QString error;

@@ -3,12 +3,17 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "manager/core/ManagerCore.h"
 #include "manager/net/ManagerConnection.h"
+#include "manager/net/SentWatch.h"
 #include "manager/ui/Dialogs.h"
 #include "manager/ui/MainWindow.h"
 
@@ -19,7 +24,10 @@ struct AppEnvironment {
   QString settingsFile;     // empty: the per-user store
   QString optionsDumpPath;  // empty: options.txt in the home directory
   QString computerName;     // empty: this machine's name
+  // How long Exit waits for a Doriradu that takes nothing of its upload before it says so
+  // and stays.
   int flushLimitMs = ManagerConnection::kDefaultFlushLimitMs;
+  int loginTimeLimitMs = 0;  // 0: the core's own (30 s)
   // Opens the written dump in its viewer; empty: the desktop's default one.
   std::function<void(const QString& path)> openFile;
   // CAs trusted besides the system's (tests make their own).
@@ -48,11 +56,16 @@ class ManagerApp : public QObject, public ManagerHost {
   void Send(std::string_view record) override;
   void CloseConnection() override;
   void EndProgram() override;
+  void StartLoginTimer(std::chrono::milliseconds limit) override;
+  void StopLoginTimer() override;
   void StoreManagerPort(const std::string& portText) override;
   void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) override;
   void SetBusy(bool busy) override;
   void SelectLoginBox(LoginBox box) override;
+  void ShowLoginAttempt(bool underWay) override;
+  void ShowLoginNote(const std::string& text) override;
   void ShowTabPanel() override;
+  void ShowLoginPanel() override;
   void ShowStatus(const std::string& text, bool red) override;
   void EnableEditing(bool on) override;
   void DirectoryChanged() override;
@@ -65,7 +78,13 @@ class ManagerApp : public QObject, public ManagerHost {
   void Ended();
 
  private:
-  QString SettingsPath() const;
+  // Dialogs never run inside a read: what the core hands the windows runs from the event
+  // loop afterwards, one at a time, in order.
+  void Later(std::function<void()> task);
+  void RunWindowTasks();
+  void OfferOptionsDump(const std::string& text);
+  void UploadWaitOver(bool sent);
+  void FinishEnd();
 
   AppEnvironment environment_;
   ManagerCore core_;
@@ -75,6 +94,14 @@ class ManagerApp : public QObject, public ManagerHost {
   std::unique_ptr<ui::MainWindow> window_;
   bool busy_ = false;
   bool ending_ = false;
+  bool ended_ = false;
+  QTimer loginTimer_;
+  std::unique_ptr<SentWatch> sentWatch_;  // Exit waiting for its upload to leave
+  std::deque<std::function<void()>> windowTasks_;
+  bool tasksScheduled_ = false;
+  bool runningTask_ = false;
+  // At most one dump waits for its turn: a later one replaces the file anyway.
+  std::optional<std::string> waitingDump_;
 };
 
 }  // namespace tovalo::manager

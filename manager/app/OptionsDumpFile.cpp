@@ -29,11 +29,25 @@ QString OptionsDumpPath() { return QDir(QDir::homePath()).filePath("options.txt"
 
 bool WriteOptionsDump(const QString& path, std::string_view text, QString& error) {
   const QByteArray name = QFile::encodeName(path);
-  // O_NOFOLLOW: a link planted in its place is not followed to another file.
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+  // O_NOFOLLOW: a link planted in its place is not followed to another file. O_NONBLOCK: a
+  // FIFO there must not hold the Manager until someone reads it.
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                         S_IRUSR | S_IWUSR);
   if (fd < 0) {
+    error = errno == ENXIO ? QStringLiteral("it is not a regular file")
+                           : QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    error = QStringLiteral("it is not a regular file");
+    return false;
+  }
+  // Emptied only once it is known to be a plain file.
+  if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
     error = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
     return false;
   }
   // An earlier file may have been readable by others.

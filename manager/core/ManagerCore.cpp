@@ -22,6 +22,13 @@ std::optional<int> DecimalNumber(std::string_view text) {
   return value;
 }
 
+// "64 KiB", "64 MiB": how the reader's bounds are told.
+std::string SizeText(std::size_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower)
@@ -58,7 +65,10 @@ std::optional<std::string> ManagerCore::Connect(const std::string& hostName,
   if (!port) return "The Doriradu Port must be a number from 1 to 65535.";
   phase_ = Phase::Connecting;
   loginPassword_ = password;
-  reader_.Clear();
+  reader_.Restart();
+  host_.ShowLoginNote("");
+  host_.ShowLoginAttempt(true);
+  host_.StartLoginTimer(kLoginTimeLimit);
   host_.OpenConnection(hostName, *port);
   host_.SetBusy(true);
   host_.StoreManagerPort(portText);
@@ -73,9 +83,26 @@ void ManagerCore::OnConnected(const std::string& peerAddress, const std::string&
   peerAddress_ = peerAddress;
 }
 
+bool ManagerCore::LoginUnderWay() const {
+  return phase_ == Phase::Connecting || phase_ == Phase::LoggingIn || phase_ == Phase::Accepted;
+}
+
 void ManagerCore::OnBytes(std::string_view bytes) {
-  if (phase_ == Phase::LoggedOut || phase_ == Phase::Connecting || phase_ == Phase::Ended) return;
-  reader_.Feed(bytes, [this](wire::Record record) { HandleRecord(record); });
+  if (phase_ != Phase::LoggingIn && !Online()) return;
+  if (!reader_.Feed(bytes, [this](wire::Record record) { HandleRecord(record); }))
+    OnReaderOverflow();
+}
+
+// A peer past the reader's bound is closed; the login panel is usable again.
+void ManagerCore::OnReaderOverflow() {
+  std::string text = reader_.overflow() == DoriraduReader::Overflow::BeforeLogin
+                         ? "The Doriradu sent more than " + SizeText(reader_.loginLimit()) +
+                               " before it accepted the password; the connection was closed."
+                         : "The Doriradu sent more than " + SizeText(reader_.recordLimit()) +
+                               " in one record; the connection was closed.";
+  if (changesPending()) text += " The changes not yet applied were not sent.";
+  EndAttempt(LoginBox::Password);
+  host_.ShowMessage(MessageIcon::Critical, kProgramTitle, text);
 }
 
 void ManagerCore::HandleRecord(const wire::Record& record) {
@@ -98,6 +125,7 @@ void ManagerCore::HandleRecord(const wire::Record& record) {
 void ManagerCore::OnAccepted(const wire::Record& record) {
   if (phase_ != Phase::LoggingIn) return;  // the grids are filled once per connection
   phase_ = Phase::Accepted;
+  reader_.LoginAccepted();
   host_.ShowTabPanel();
   const wire::DirectoryDump dump = wire::ParseManagerAccepted(record);
   directory_.Fill(dump);
@@ -116,24 +144,59 @@ void ManagerCore::FillSettings(const wire::DumpSettings& items) {
 void ManagerCore::OnDone() {
   if (phase_ != Phase::Accepted) return;
   phase_ = Phase::Editing;
+  host_.StopLoginTimer();
+  host_.ShowLoginAttempt(false);
   SetEditing(true);
   SetStatus("");
 }
 
 void ManagerCore::OnIncorrectPassword(const wire::Record& record) {
   if (phase_ != Phase::LoggingIn) return;
+  EndAttempt(LoginBox::Password);
   host_.ShowMessage(MessageIcon::Information, std::string(record.field(1)),
                     std::string(record.field(2)));
-  EndAttempt(LoginBox::Password);
 }
 
-// Back to a usable login panel: the Manager closes the connection itself.
+void ManagerCore::CancelLogin() {
+  if (!LoginUnderWay()) return;
+  EndAttempt(LoginBox::Password);
+  host_.ShowLoginNote(std::string(kLoginCancelled));
+}
+
+void ManagerCore::OnLoginTimeLimit() {
+  if (!LoginUnderWay()) return;
+  EndAttempt(LoginBox::Name);
+  host_.ShowMessage(MessageIcon::Critical, kProgramTitle, std::string(kLoginTimedOut));
+}
+
+// Back to a usable login panel: the Manager closes the connection itself. A session that
+// had begun is forgotten; a new login fills the tabs again.
 void ManagerCore::EndAttempt(LoginBox select) {
+  const bool tabsShown = Online();
   phase_ = Phase::LoggedOut;
-  reader_.Clear();
+  reader_.Restart();
+  host_.StopLoginTimer();
   host_.CloseConnection();
+  if (tabsShown) {
+    ForgetSession();
+    host_.ShowLoginPanel();
+  }
   host_.SetBusy(false);
+  host_.ShowLoginAttempt(false);
   host_.SelectLoginBox(select);
+}
+
+void ManagerCore::ForgetSession() {
+  directory_ = Directory();
+  settings_ = DoriraduSettings();
+  beforeAliasEdit_.reset();
+  queue_.clear();
+  pending_ = false;
+  unsent_ = false;
+  peerAddress_.clear();
+  SetEditing(false);
+  SetStatus("");
+  host_.DirectoryChanged();
 }
 
 void ManagerCore::OnSocketError(int number, const std::string& description) {
@@ -142,33 +205,34 @@ void ManagerCore::OnSocketError(int number, const std::string& description) {
     return;
   }
   if (phase_ != Phase::Connecting && phase_ != Phase::LoggingIn) return;
+  EndAttempt(LoginBox::Name);
   if (number == kConnectionRefused) {
     host_.ShowMessage(MessageIcon::Critical, kProgramTitle, std::string(kNoDoriradu));
   } else {
     host_.ShowMessage(MessageIcon::Critical, kProgramTitle,
                       "Error " + std::to_string(number) + "\r\n\r\n" + description);
   }
-  EndAttempt(LoginBox::Name);
 }
 
 void ManagerCore::OnTrustRefused(const std::string& message) {
   if (phase_ != Phase::Connecting) return;
-  if (!message.empty()) host_.ShowMessage(MessageIcon::Critical, kProgramTitle, message);
   EndAttempt(LoginBox::Name);
+  if (!message.empty()) host_.ShowMessage(MessageIcon::Critical, kProgramTitle, message);
 }
 
 void ManagerCore::OnClosedByPeer() {
   if (Online()) {
     LoseConnection();
   } else if (phase_ == Phase::Connecting || phase_ == Phase::LoggingIn) {
+    EndAttempt(LoginBox::Password);
     host_.ShowMessage(MessageIcon::Critical, std::string(kConnectionLostTitle),
                       "The Tovalo2 Doriradu closed the connection before the login ended.");
-    EndAttempt(LoginBox::Password);
   }
 }
 
 void ManagerCore::LoseConnection() {
   phase_ = Phase::Ended;
+  host_.StopLoginTimer();
   host_.ShowMessage(MessageIcon::Critical, std::string(kConnectionLostTitle),
                     std::string(kConnectionLost));
   host_.EndProgram();
@@ -217,7 +281,16 @@ void ManagerCore::DisconnectUser(std::string_view login) {
   host_.Send(wire::BuildDisconnectUser(row->alias));
 }
 
+void ManagerCore::BeginAliasEdit() { beforeAliasEdit_ = BeforeAliasEdit{pending_, status_}; }
+
 void ManagerCore::AliasKeyPressed() { MarkPending(); }
+
+void ManagerCore::AbandonAliasEdit() {
+  if (!beforeAliasEdit_) return;
+  pending_ = beforeAliasEdit_->pending;
+  if (status_ != beforeAliasEdit_->status) SetStatus(beforeAliasEdit_->status);
+  beforeAliasEdit_.reset();
+}
 
 std::optional<Refusal> ManagerCore::CommitAlias(std::string_view login, const std::string& alias,
                                                 bool touchStatus) {
@@ -226,6 +299,7 @@ std::optional<Refusal> ManagerCore::CommitAlias(std::string_view login, const st
   if (std::string problem = NameProblem(NameRole::Alias, alias); !problem.empty())
     return Refusal{MessageIcon::Critical, kProgramTitle, std::move(problem)};
   const std::string sms = row->sms;
+  beforeAliasEdit_.reset();
   directory_.SetAlias(login, alias);
   Queue(wire::BuildLine(setting::kEditUser, login, alias, sms));
   host_.DirectoryChanged();
@@ -292,7 +366,8 @@ void ManagerCore::RequestOptionsDump() {
 // ---- Upload ----
 
 bool ManagerCore::Apply() {
-  if (!pending_ || !Online()) return true;  // nothing to send, or nowhere to send it
+  // Nothing to send, or nowhere to send it. An upload that has not left yet goes on its own.
+  if (!pending_ || (phase_ != Phase::Editing && phase_ != Phase::Exiting)) return true;
   if (!ParseClientPort(settings_.clientPort)) {
     SetStatus("The Doriradu Port must be a number from 1 to " + std::to_string(kHighestClientPort) +
               "; nothing was uploaded.");
@@ -322,15 +397,32 @@ bool ManagerCore::Apply() {
 void ManagerCore::Cancel() {
   if (phase_ == Phase::Ended) return;
   phase_ = Phase::Ended;
+  host_.StopLoginTimer();
   host_.CloseConnection();
   host_.EndProgram();
 }
 
 void ManagerCore::Exit() {
-  if (phase_ == Phase::Ended) return;
+  if (phase_ == Phase::Ended || phase_ == Phase::Exiting) return;
+  if (phase_ != Phase::Editing) {
+    phase_ = Phase::Ended;
+    host_.StopLoginTimer();
+    host_.EndProgram();
+    return;
+  }
   if (pending_ && !Apply()) return;  // the refusal is on the status line; nothing is lost
-  phase_ = Phase::Ended;
+  phase_ = Phase::Exiting;
+  SetEditing(false);
   host_.EndProgram();
+}
+
+void ManagerCore::OnUploadNotSent() {
+  if (phase_ != Phase::Exiting) return;
+  phase_ = Phase::Editing;
+  unsent_ = true;
+  SetEditing(true);
+  SetStatus(kChangePending);
+  host_.ShowMessage(MessageIcon::Critical, kProgramTitle, std::string(kUploadNotSent));
 }
 
 }  // namespace tovalo::manager

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "common/wire/Record.h"
 #include "manager/core/AddUserRules.h"
 #include "manager/core/Directory.h"
+#include "manager/core/DoriraduReader.h"
 #include "manager/core/ManagerHost.h"
 #include "manager/core/PasswordRules.h"
 #include "manager/core/Refusal.h"
@@ -25,6 +27,16 @@ inline constexpr std::string_view kConnectionLostTitle = "Connection Lost";
 inline constexpr std::string_view kConnectionLost =
     "The connection to the Tovalo2 Doriradu has been lost. Press OK to exit.";
 inline constexpr int kConnectionRefused = 10061;
+// From Connect to "done": connecting, the password's check and the directory.
+inline constexpr std::chrono::milliseconds kLoginTimeLimit{30'000};
+inline constexpr std::string_view kLoginTimedOut =
+    "The Tovalo2 Doriradu did not answer within 30 seconds; the connection was closed. Please "
+    "check the Doriradu Name and Port (the manager port, not the clients' port).";
+inline constexpr std::string_view kLoginCancelled = "The connection attempt was cancelled.";
+inline constexpr std::string_view kUploadNotSent =
+    "The changes could not be sent: the Tovalo2 Doriradu has taken nothing for 60 seconds. "
+    "They are still pending and go as soon as it reads again; press Exit to wait once more, "
+    "or Cancel to close the Manager without them.";
 // The Doriradu's ports.
 inline constexpr int kHighestClientPort = 32767;
 
@@ -34,6 +46,7 @@ enum class Phase {
   LoggingIn,  // connected, "password" sent
   Accepted,   // the tab panel, editing not yet allowed
   Editing,    // after "done"
+  Exiting,    // Exit: waiting for the uploads to leave
   Ended,
 };
 
@@ -62,6 +75,10 @@ class ManagerCore {
   // The Doriradu's certificate was refused (message: why) or not trusted by the user
   // (empty message): back to the login panel, nothing sent.
   void OnTrustRefused(const std::string& message);
+  // Escape or the login panel's Cancel: the attempt ends at once, without a message.
+  void CancelLogin();
+  void OnLoginTimeLimit();
+  bool LoginUnderWay() const;
 
   // ---- Users tab ----
   // Appends "adduser" and a row marked "Add Pending"; the same checks as the dialog.
@@ -69,7 +86,13 @@ class ManagerCore {
   void RemoveUser(std::string_view login);
   // Sends "disconnectuser" with the row's alias at once; queues nothing.
   void DisconnectUser(std::string_view login);
+  // The alias editor opens: its keys mark changes pending until a commit keeps them or the
+  // editor is abandoned.
+  void BeginAliasEdit();
   void AliasKeyPressed();
+  // The editor closed without a commit (a refused alias, Escape): changes pending and the
+  // status line as they were when it opened.
+  void AbandonAliasEdit();
   // Commits the alias editor's text to the row and appends "edituser"; a refused name
   // changes nothing. touchStatus is false for the commit of a lost focus.
   std::optional<Refusal> CommitAlias(std::string_view login, const std::string& alias,
@@ -96,13 +119,18 @@ class ManagerCore {
   // upload was refused (a client port the Doriradu cannot use): nothing was sent.
   bool Apply();
   void Cancel();  // also closing the main window
+  // Uploads what is pending, then ends once every upload has left.
   void Exit();
+  // The Doriradu took nothing of Exit's uploads for the limit: the Manager stays, the
+  // changes pending.
+  void OnUploadNotSent();
 
   Phase phase() const { return phase_; }
   const Directory& directory() const { return directory_; }
   const DoriraduSettings& settings() const { return settings_; }
   const std::vector<std::string>& changeQueue() const { return queue_; }
-  bool changesPending() const { return pending_; }
+  // Edits not yet uploaded, or an upload that has not left yet.
+  bool changesPending() const { return pending_ || unsent_; }
   const std::string& status() const { return status_; }
   bool editingEnabled() const { return editing_; }
   const std::string& peerAddress() const { return peerAddress_; }
@@ -114,26 +142,36 @@ class ManagerCore {
   void OnDone();
   void OnIncorrectPassword(const wire::Record& record);
   void EndAttempt(LoginBox select);
+  void OnReaderOverflow();
+  void ForgetSession();
   void LoseConnection();
   void FillSettings(const wire::DumpSettings& items);
   void SetStatus(std::string_view text);
   void SetEditing(bool on);
   void Queue(std::string line);
   void MarkPending(bool touchStatus = true);
-  bool Online() const { return phase_ == Phase::Accepted || phase_ == Phase::Editing; }
+  bool Online() const {
+    return phase_ == Phase::Accepted || phase_ == Phase::Editing || phase_ == Phase::Exiting;
+  }
 
   ManagerHost& host_;
   std::string loginPhrase_;
   Phase phase_ = Phase::LoggedOut;
-  wire::RecordReader reader_{0};  // an options dump of a large directory is several MiB
+  DoriraduReader reader_;
   Directory directory_;
   DoriraduSettings settings_;
   std::vector<std::string> queue_;
   bool pending_ = false;
+  bool unsent_ = false;  // Exit's upload, of which the Doriradu took nothing for the limit
   bool editing_ = false;
   std::string status_;
   std::string peerAddress_;
   std::string loginPassword_;  // the reference of the old-password check
+  struct BeforeAliasEdit {
+    bool pending;
+    std::string status;
+  };
+  std::optional<BeforeAliasEdit> beforeAliasEdit_;
 };
 
 // The client port as the Doriradu can use it (1 to 32767), or nothing.

@@ -1,5 +1,7 @@
 #include "manager/core/NameRules.h"
 
+#include <cctype>
+
 #include "common/text/FieldText.h"
 #include "common/wire/ClientMessages.h"
 #include "common/wire/Separators.h"
@@ -61,8 +63,10 @@ std::string NameProblem(NameRole role, std::string_view name) {
     return "'" + std::string(wire::kOperatorSenderName) +
            "' is the Doriradu's own name and may not be used as an alias.";
   if (name.find(';') != std::string_view::npos) return subject + " may not contain \";\".";
-  if (std::string problem = text::NameProblem(name); !problem.empty())
-    return subject + " cannot be used: " + problem + ".";
+  if (std::string problem = text::NameProblem(name); !problem.empty()) {
+    problem.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(problem.front())));
+    return subject + " cannot be used: " + problem + ".";  // "... cannot be used: the name ..."
+  }
   return {};
 }
 

@@ -11,8 +11,16 @@
 
 namespace tovalo::manager::ui {
 
-AddNameDialog::AddNameDialog(Dialogs::AddUserCheck check, Show show, QWidget* parent)
-    : QDialog(parent), check_(std::move(check)), show_(std::move(show)) {
+AddNameDialog::AddNameDialog(Dialogs::AddUserCheck check, Show show, QWidget* parent,
+                             ShowText showText)
+    : QDialog(parent),
+      check_(std::move(check)),
+      show_(std::move(show)),
+      showText_(std::move(showText)) {
+  if (!showText_)
+    showText_ = [this](const QString& text) {
+      ShowMessageBox(this, MessageIcon::Critical, QString::fromLatin1(kProgramTitle), text);
+    };
   setObjectName("frmAddName");
   setWindowTitle("Add a user");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -44,6 +52,16 @@ AddNameDialog::AddNameDialog(Dialogs::AddUserCheck check, Show show, QWidget* pa
   connect(txtUserName_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!aliasTyped_) txtAlias_->setText(text);
   });
+  // A pasted or dropped space goes the way of a typed one.
+  connect(txtUserName_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!text.contains(' ')) return;
+    const int cursor = txtUserName_->cursorPosition();
+    const int before = static_cast<int>(text.left(cursor).count(' '));
+    QString login = text;
+    login.remove(' ');
+    txtUserName_->setText(login);
+    txtUserName_->setCursorPosition(cursor - before);
+  });
   txtUserName_->installEventFilter(this);
   txtAlias_->installEventFilter(this);
 }
@@ -57,7 +75,18 @@ bool AddNameDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// False, after saying which characters, when the box holds text the wire cannot carry.
+bool AddNameDialog::Carried(QLineEdit* box) {
+  const QString message = text::NotCarriedMessage(box->text());
+  if (message.isEmpty()) return true;
+  showText_(message);
+  box->selectAll();
+  box->setFocus();
+  return false;
+}
+
 void AddNameDialog::OnAdd() {
+  if (!Carried(txtUserName_) || !Carried(txtAlias_)) return;
   AddUserResult user{text::ToWire(txtUserName_->text()), text::ToWire(txtAlias_->text()),
                      chkSms_->isChecked()};
   if (std::optional<Refusal> refusal = check_(user)) {

@@ -18,7 +18,11 @@ class AddNameDialog : public QDialog {
 
  public:
   using Show = std::function<void(const Refusal&)>;
-  AddNameDialog(Dialogs::AddUserCheck check, Show show, QWidget* parent = nullptr);
+  // A message typed text needs as it is (it may name characters the wire cannot carry);
+  // empty: a message box over the dialog.
+  using ShowText = std::function<void(const QString&)>;
+  AddNameDialog(Dialogs::AddUserCheck check, Show show, QWidget* parent = nullptr,
+                ShowText showText = {});
 
   // The user to add once the dialog was closed by Add.
   const std::optional<AddUserResult>& result() const { return result_; }
@@ -28,9 +32,11 @@ class AddNameDialog : public QDialog {
 
  private:
   void OnAdd();
+  bool Carried(QLineEdit* box);
 
   Dialogs::AddUserCheck check_;
   Show show_;
+  ShowText showText_;
   QLineEdit* txtUserName_;
   QLineEdit* txtAlias_;
   QCheckBox* chkSms_;

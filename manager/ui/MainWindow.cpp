@@ -15,6 +15,7 @@
 #include <QTableWidget>
 
 #include <map>
+#include <optional>
 
 #include "common/text/UiText.h"
 #include "manager/ui/Look.h"
@@ -24,7 +25,7 @@ namespace tovalo::manager::ui {
 namespace {
 
 constexpr int kRowHeight = 18;
-constexpr QSize kLoginSize{330, 170};
+constexpr QSize kLoginSize{330, 185};
 constexpr QSize kTabsSize{540, 430};
 const QString kProgramTitleText = QString::fromLatin1(kProgramTitle);
 
@@ -67,7 +68,9 @@ void MainWindow::BuildLoginPanel() {
   ShowStars(txtPassword_);
   txtPassword_->setGeometry(120, 75, 195, 22);
   cmdConnect_ = Button(fraLogin_, "Connect", "cmdConnect", {240, 108, 75, 25});
-  lblEncryption_ = Label(fraLogin_, "", {15, 111, 220, 20});
+  cmdCancelLogin_ = Button(fraLogin_, "Cancel", "cmdCancelLogin", {155, 108, 75, 25});
+  cmdCancelLogin_->setEnabled(false);
+  lblEncryption_ = Label(fraLogin_, "", {15, 162, 300, 20});
   lblEncryption_->setObjectName("lblEncryption");
   lblEncryption_->setTextFormat(Qt::PlainText);
   lblLoginStatus_ = Label(fraLogin_, "", {15, 140, 300, 22});
@@ -76,6 +79,7 @@ void MainWindow::BuildLoginPanel() {
   lblLoginStatus_->setWordWrap(true);
 
   connect(cmdConnect_, &QPushButton::clicked, this, &MainWindow::OnConnect);
+  connect(cmdCancelLogin_, &QPushButton::clicked, this, [this] { core_.CancelLogin(); });
   connect(txtServerName_, &QLineEdit::returnPressed, this,
           [this] { SelectLoginBox(LoginBox::Password); });
   connect(txtPassword_, &QLineEdit::returnPressed, this, &MainWindow::OnConnect);
@@ -224,6 +228,7 @@ QString MainWindow::encryption() const { return lblEncryption_->text(); }
 
 void MainWindow::OnConnect() {
   lblLoginStatus_->clear();
+  if (!Carried(txtServerName_) || !Carried(txtPassword_)) return;
   const auto refusal =
       core_.Connect(text::ToWire(txtServerName_->text()), text::ToWire(txtServerPort_->text()),
                     text::ToWire(txtPassword_->text()));
@@ -240,6 +245,20 @@ void MainWindow::SelectLoginBox(LoginBox box) {
   edit->setFocus();
 }
 
+void MainWindow::ShowLoginAttempt(bool underWay) {
+  cmdConnect_->setEnabled(!underWay);
+  cmdCancelLogin_->setEnabled(underWay);
+}
+
+bool MainWindow::Carried(QLineEdit* box) {
+  const QString message = text::NotCarriedMessage(box->text());
+  if (message.isEmpty()) return true;
+  dialogs_.Message(MessageIcon::Critical, kProgramTitleText, message);
+  box->selectAll();
+  box->setFocus();
+  return false;
+}
+
 void MainWindow::ShowTabPanel() {
   fraLogin_->hide();
   tabPanel_->show();
@@ -249,6 +268,18 @@ void MainWindow::ShowTabPanel() {
   txtPassword_->setEnabled(false);
   cmdConnect_->setEnabled(false);
   lblServerIp_->setText(text::FromWire(core_.peerAddress()));
+}
+
+// The session ended: the login panel as at start, the boxes usable again.
+void MainWindow::ShowLoginPanel() {
+  EndAliasEdit();
+  tabPanel_->hide();
+  fraLogin_->show();
+  setFixedSize(kLoginSize);
+  CenterOnScreen(*this);
+  txtServerName_->setEnabled(true);
+  txtPassword_->setEnabled(true);
+  lblServerIp_->clear();
 }
 
 void MainWindow::SetLoginPassword(const QString& password) { txtPassword_->setText(password); }
@@ -315,6 +346,7 @@ void MainWindow::RenderConnected() {
         grdUsers_->item(row, kUserName)->data(Qt::UserRole).toByteArray().toStdString();
     grdUsers_->setItem(row, kConnected, Cell(connected[login]));
   }
+  KeepSortOrder(grdUsers_);  // a grid sorted by "Connected" follows the marks
   grdUsers_->setUpdatesEnabled(true);
   UpdateDisconnect();
 }
@@ -373,6 +405,7 @@ void MainWindow::OnDisconnect() {
 void MainWindow::BeginAliasEdit(int row) {
   if (!editingOn_ || row < 0 || row >= grdUsers_->rowCount()) return;
   grdUsers_->selectRow(row);
+  core_.BeginAliasEdit();
   aliasLogin_ = grdUsers_->item(row, kUserName)->data(Qt::UserRole).toByteArray().toStdString();
   txtAlias_->setGeometry(grdUsers_->visualItemRect(grdUsers_->item(row, kAlias)));
   txtAlias_->setText(grdUsers_->item(row, kAlias)->text());
@@ -387,15 +420,21 @@ void MainWindow::CommitAlias(bool byEnter) {
   if (aliasLogin_.empty() || committing_) return;
   committing_ = true;
   const std::string login = aliasLogin_;
-  const auto refusal = core_.CommitAlias(login, text::ToWire(txtAlias_->text()), byEnter);
-  if (refusal) {
-    ShowRefusal(*refusal);
+  const QString notCarried = text::NotCarriedMessage(txtAlias_->text());
+  std::optional<Refusal> refusal;
+  if (notCarried.isEmpty())
+    refusal = core_.CommitAlias(login, text::ToWire(txtAlias_->text()), byEnter);
+  if (refusal || !notCarried.isEmpty()) {
+    if (refusal)
+      ShowRefusal(*refusal);
+    else
+      dialogs_.Message(MessageIcon::Critical, kProgramTitleText, notCarried);
     committing_ = false;
     if (byEnter) {  // stay in the editor to mend the alias
       txtAlias_->selectAll();
       txtAlias_->setFocus();
     } else {
-      EndAliasEdit();
+      AbandonAliasEdit();
     }
     return;
   }
@@ -412,17 +451,31 @@ void MainWindow::EndAliasEdit() {
   txtAlias_->hide();
 }
 
+// Closed without a commit: nothing was queued, so nothing is pending because of it.
+void MainWindow::AbandonAliasEdit() {
+  EndAliasEdit();
+  core_.AbandonAliasEdit();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txtAlias_) {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape) {
+        AbandonAliasEdit();
+        return true;
+      }
       core_.AliasKeyPressed();
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         CommitAlias(true);
         return true;
       }
     } else if (event->type() == QEvent::FocusOut && !committing_ && txtAlias_->isVisible()) {
-      CommitAlias(false);
+      // Only a move to another control of this window commits: a context menu, another
+      // window or a message box takes the focus for a while and gives it back.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        CommitAlias(false);
     }
   } else if (watched == grdUsers_ && event->type() == QEvent::KeyPress) {
     if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
@@ -438,6 +491,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::OnAddWorkstation() {
   const QString name = dialogs_.Input("Enter the name of the new workstation", "New workstation");
   if (name.isEmpty()) return;
+  if (const QString message = text::NotCarriedMessage(name); !message.isEmpty()) {
+    dialogs_.Message(MessageIcon::Critical, kProgramTitleText, message);
+    return;
+  }
   if (const auto refusal = core_.AddWorkstation(text::ToWire(name))) ShowRefusal(*refusal);
 }
 
@@ -461,6 +518,15 @@ void MainWindow::OnChangePassword() {
 
 void MainWindow::ShowRefusal(const Refusal& refusal) {
   dialogs_.Message(refusal.icon, text::FromWire(refusal.title), text::FromWire(refusal.text));
+}
+
+// Escape ends a login attempt at once.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && core_.LoginUnderWay()) {
+    core_.CancelLogin();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -34,7 +34,9 @@ class MainWindow : public QWidget {
   // ---- What the core shows ----
   void ShowLoginStatus(const QString& text);
   void SelectLoginBox(LoginBox box);
+  void ShowLoginAttempt(bool underWay);
   void ShowTabPanel();
+  void ShowLoginPanel();
   void ShowStatus(const QString& text, bool red);
   void EnableEditing(bool on);
   void RenderDirectory();  // both grids, "Current" and the settings boxes
@@ -49,6 +51,7 @@ class MainWindow : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildLoginPanel();
@@ -67,6 +70,9 @@ class MainWindow : public QWidget {
   void BeginAliasEdit(int row);
   void CommitAlias(bool byEnter);
   void EndAliasEdit();
+  void AbandonAliasEdit();
+  // False, after saying which characters, when the box holds text the wire cannot carry.
+  bool Carried(QLineEdit* box);
   void OnAddWorkstation();
   void OnRemoveWorkstation();
   void OnChangePassword();
@@ -84,6 +90,7 @@ class MainWindow : public QWidget {
   QLineEdit* txtServerPort_;
   QLineEdit* txtPassword_;
   QPushButton* cmdConnect_;
+  QPushButton* cmdCancelLogin_;
   QLabel* lblLoginStatus_;
   QLabel* lblEncryption_;
 

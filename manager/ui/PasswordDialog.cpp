@@ -22,8 +22,16 @@ QLineEdit* MakePasswordBox(QWidget* parent, const QString& name, const QString& 
 
 }  // namespace
 
-PasswordDialog::PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget* parent)
-    : QDialog(parent), check_(std::move(check)), show_(std::move(show)) {
+PasswordDialog::PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget* parent,
+                               ShowText showText)
+    : QDialog(parent),
+      check_(std::move(check)),
+      show_(std::move(show)),
+      showText_(std::move(showText)) {
+  if (!showText_)
+    showText_ = [this](const QString& text) {
+      ShowMessageBox(this, MessageIcon::Critical, QString::fromLatin1(kProgramTitle), text);
+    };
   setObjectName("frmPassword");
   setWindowTitle("Change Password");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -45,6 +53,14 @@ PasswordDialog::PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget*
 }
 
 void PasswordDialog::OnOk() {
+  for (QLineEdit* box : {txtOld_, txtNew_, txtConfirm_}) {
+    const QString message = text::NotCarriedMessage(box->text());
+    if (message.isEmpty()) continue;
+    showText_(message);
+    box->selectAll();
+    box->setFocus();
+    return;
+  }
   const auto refusal = check_(text::ToWire(txtOld_->text()), text::ToWire(txtNew_->text()),
                               text::ToWire(txtConfirm_->text()));
   if (!refusal) {

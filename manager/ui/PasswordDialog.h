@@ -16,13 +16,18 @@ class PasswordDialog : public QDialog {
 
  public:
   using Show = std::function<void(const Refusal&)>;
-  PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget* parent = nullptr);
+  // A message typed text needs as it is (it may name characters the wire cannot carry);
+  // empty: a message box over the dialog.
+  using ShowText = std::function<void(const QString&)>;
+  PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget* parent = nullptr,
+                 ShowText showText = {});
 
  private:
   void OnOk();
 
   Dialogs::PasswordCheck check_;
   Show show_;
+  ShowText showText_;
   QLineEdit* txtOld_;
   QLineEdit* txtNew_;
   QLineEdit* txtConfirm_;

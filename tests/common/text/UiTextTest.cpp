@@ -69,5 +69,21 @@ TEST(UiText, CharactersOutsideTheCodePageAreNamedOnceInOrder) {
   }
 }
 
+TEST(UiText, TextNotCarriedIsToldByItsCharacters) {
+  const struct {
+    const char* utf8;
+    const char* message;
+  } cases[] = {
+      {"Caf\u00e9 \u20ac5", ""},
+      {"PC-\u03a9", "Tovalo2 cannot carry \"\u03a9\". Please type the text again without it."},
+      {"\u043f\u0430\u043f\u0430",
+       "Tovalo2 cannot carry \"\u043f\", \"\u0430\". Please type the text again without them."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(NotCarriedMessage(QString::fromUtf8(c.utf8)), QString::fromUtf8(c.message));
+  }
+}
+
 }  // namespace
 }  // namespace tovalo::text

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,19 @@ class FakeHost : public ManagerHost {
   void Send(std::string_view record) override { sent.emplace_back(record); }
   void CloseConnection() override { ++closes; }
   void EndProgram() override { ++ends; }
+  // The clock: the test says when the login's limit has run out.
+  void StartLoginTimer(std::chrono::milliseconds limit) override { loginTimer = limit; }
+  void StopLoginTimer() override { loginTimer.reset(); }
   void StoreManagerPort(const std::string& portText) override { storedPort = portText; }
   void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) override {
     messages.push_back({icon, title, text});
   }
   void SetBusy(bool on) override { busy = on; }
   void SelectLoginBox(LoginBox box) override { selected.push_back(box); }
+  void ShowLoginAttempt(bool on) override { attempt = on; }
+  void ShowLoginNote(const std::string& text) override { loginNote = text; }
   void ShowTabPanel() override { tabPanel = true; }
+  void ShowLoginPanel() override { tabPanel = false; }
   void ShowStatus(const std::string& text, bool isRed) override {
     status = text;
     red = isRed;
@@ -48,6 +56,9 @@ class FakeHost : public ManagerHost {
   bool busy = false;
   std::vector<LoginBox> selected;
   bool tabPanel = false;
+  std::optional<std::chrono::milliseconds> loginTimer;  // running, with its limit
+  bool attempt = false;
+  std::string loginNote;
   std::string status;
   bool red = false;
   bool editing = false;

@@ -158,5 +158,122 @@ TEST_F(CoreFixture, DisconnectSendsTheAliasAtOnceAndQueuesNothing) {
   EXPECT_FALSE(core.changesPending());
 }
 
+// The stages of an attempt, from Connect to "done".
+enum class Stage { Connecting, LoggingIn, Accepted };
+
+void ReachStage(ManagerCore& core, Stage stage, const wire::DirectoryDump& dump) {
+  ASSERT_FALSE(core.Connect("127.0.0.1", "5127", "pw"));
+  if (stage == Stage::Connecting) return;
+  core.OnConnected("127.0.0.1", "PC");
+  if (stage == Stage::LoggingIn) return;
+  core.OnBytes(wire::BuildManagerAccepted(dump));
+}
+
+TEST_F(CoreFixture, TheLoginHasThirtySecondsFromConnectToDone) {
+  ASSERT_FALSE(core.Connect("127.0.0.1", "5127", "pw"));
+  ASSERT_TRUE(host.loginTimer.has_value());
+  EXPECT_EQ(*host.loginTimer, std::chrono::seconds(30));
+  EXPECT_TRUE(host.attempt);
+  core.OnConnected("127.0.0.1", "PC");
+  core.OnBytes(wire::BuildManagerAccepted(SampleDump()));
+  EXPECT_TRUE(host.loginTimer.has_value()) << "the attempt goes on until done";
+  core.OnBytes(wire::BuildDone());
+  EXPECT_FALSE(host.loginTimer.has_value());
+  EXPECT_FALSE(host.attempt);
+  core.OnLoginTimeLimit();  // a tick that was already on its way changes nothing
+  EXPECT_EQ(core.phase(), Phase::Editing);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(CoreFixture, AnAttemptPastItsTimeEndsWithAUsableLoginPanel) {
+  for (const Stage stage : {Stage::Connecting, Stage::LoggingIn, Stage::Accepted}) {
+    FakeHost stageHost;
+    ManagerCore stageCore(stageHost, kPhrase);
+    ReachStage(stageCore, stage, SampleDump());
+    stageCore.OnLoginTimeLimit();
+    const int at = static_cast<int>(stage);
+    ASSERT_EQ(stageHost.messages.size(), 1u) << at;
+    EXPECT_EQ(stageHost.messages[0].text, kLoginTimedOut) << at;
+    EXPECT_EQ(stageHost.messages[0].icon, MessageIcon::Critical) << at;
+    EXPECT_EQ(stageHost.closes, 1) << at;
+    EXPECT_FALSE(stageHost.busy) << at;
+    EXPECT_FALSE(stageHost.attempt) << at;
+    EXPECT_FALSE(stageHost.tabPanel) << at;
+    EXPECT_FALSE(stageHost.loginTimer.has_value()) << at;
+    EXPECT_TRUE(stageCore.directory().users().empty()) << at;
+    EXPECT_EQ(stageCore.phase(), Phase::LoggedOut) << at;
+    // The Manager's own close is no lost connection, and Connect works again.
+    stageCore.OnClosedByPeer();
+    EXPECT_EQ(stageHost.ends, 0) << at;
+    EXPECT_FALSE(stageCore.Connect("127.0.0.1", "5127", "pw")) << at;
+  }
+}
+
+TEST_F(CoreFixture, CancellingEndsTheAttemptAtOnceWithoutAMessage) {
+  for (const Stage stage : {Stage::Connecting, Stage::LoggingIn, Stage::Accepted}) {
+    FakeHost stageHost;
+    ManagerCore stageCore(stageHost, kPhrase);
+    ReachStage(stageCore, stage, SampleDump());
+    ASSERT_TRUE(stageCore.LoginUnderWay());
+    stageCore.CancelLogin();
+    const int at = static_cast<int>(stage);
+    EXPECT_TRUE(stageHost.messages.empty()) << at;
+    EXPECT_EQ(stageHost.loginNote, kLoginCancelled) << at;
+    EXPECT_EQ(stageHost.closes, 1) << at;
+    EXPECT_FALSE(stageHost.loginTimer.has_value()) << at;
+    EXPECT_FALSE(stageHost.tabPanel) << at;
+    EXPECT_EQ(stageCore.phase(), Phase::LoggedOut) << at;
+    // Bytes still on their way from the old connection are not read.
+    stageCore.OnBytes(wire::BuildManagerAccepted(SampleDump()));
+    EXPECT_EQ(stageCore.phase(), Phase::LoggedOut) << at;
+    EXPECT_FALSE(stageCore.Connect("127.0.0.1", "5127", "pw")) << at;
+  }
+  LogIn();
+  core.CancelLogin();  // after "done" there is no attempt to cancel
+  EXPECT_EQ(core.phase(), Phase::Editing);
+  EXPECT_EQ(host.closes, 0);
+}
+
+TEST_F(CoreFixture, APeerPastTheLoginBoundIsClosed) {
+  ASSERT_FALSE(core.Connect("127.0.0.1", "5127", "pw"));
+  core.OnConnected("127.0.0.1", "PC");
+  // The Doriradu's client port says "identify"; then bytes without a terminator.
+  core.OnBytes(wire::BuildRecord("identify"));
+  core.OnBytes(std::string(DoriraduReader::kLoginLimit - 12, 'x'));
+  EXPECT_TRUE(host.messages.empty()) << "exactly the bound is still read";
+  core.OnBytes("x");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text,
+            "The Doriradu sent more than 64 KiB before it accepted the password; the connection "
+            "was closed.");
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_EQ(core.phase(), Phase::LoggedOut);
+  EXPECT_FALSE(host.attempt);
+  EXPECT_FALSE(core.Connect("127.0.0.1", "5127", "pw"));
+  core.OnConnected("127.0.0.1", "PC");
+  core.OnBytes(wire::BuildManagerAccepted(SampleDump()));
+  EXPECT_EQ(core.phase(), Phase::Accepted) << "a new connection starts with the whole bound";
+}
+
+TEST_F(CoreFixture, ARecordPastTheSessionBoundReturnsToTheLoginPanel) {
+  LogIn();
+  core.ClientPortTyped("6000");
+  core.OnBytes("optionsdumpÞ");
+  const std::string chunk(1 << 20, 'x');
+  for (int i = 0; i < 64 && host.messages.empty(); ++i) core.OnBytes(chunk);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text,
+            "The Doriradu sent more than 64 MiB in one record; the connection was closed. The "
+            "changes not yet applied were not sent.");
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_EQ(host.ends, 0);
+  EXPECT_FALSE(host.tabPanel);
+  EXPECT_FALSE(host.editing);
+  EXPECT_TRUE(core.directory().users().empty());
+  EXPECT_FALSE(core.changesPending());
+  EXPECT_TRUE(host.dumps.empty());
+  EXPECT_FALSE(core.Connect("127.0.0.1", "5127", "pw"));
+}
+
 }  // namespace
 }  // namespace tovalo::manager::testing

@@ -66,6 +66,23 @@ TEST(NameRule, RefusesWhatTheDirectoryCannotHold) {
   }
 }
 
+TEST(NameRule, TheSharedRuleReadsAsOneSentence) {
+  struct Case {
+    NameRole role;
+    std::string name;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {NameRole::Workstation, "WS,1",
+       "The workstation name that you entered cannot be used: the name may not contain a comma."},
+      {NameRole::Alias, "a[b",
+       "The alias that you entered cannot be used: the name may not contain \"[\"."},
+      {NameRole::Login, "0",
+       "The user name that you entered cannot be used: the name may not be 0."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameProblem(c.role, c.name), c.problem) << c.name;
+}
+
 class AddUserRules : public ::testing::Test {
  protected:
   void SetUp() override {

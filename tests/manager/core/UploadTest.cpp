@@ -181,5 +181,65 @@ TEST_F(CoreFixture, ExitWithNothingPendingSendsNothing) {
   EXPECT_EQ(host.ends, 1);
 }
 
+TEST_F(CoreFixture, ExitWhoseUploadDoesNotLeaveStaysOpenWithTheChangesPending) {
+  LogIn();
+  core.ClientPortTyped("6000");
+  core.Exit();
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.ends, 1);
+  EXPECT_EQ(core.phase(), Phase::Exiting);
+  EXPECT_FALSE(host.editing);
+  core.OnUploadNotSent();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, kUploadNotSent);
+  EXPECT_TRUE(host.messages[0].text.starts_with("The changes could not be sent"));
+  EXPECT_EQ(core.phase(), Phase::Editing);
+  EXPECT_TRUE(core.changesPending());
+  EXPECT_TRUE(host.editing);
+  EXPECT_EQ(host.status, "Change pending");
+  // The upload is still on its way: Exit waits for it again and sends nothing twice.
+  core.Exit();
+  EXPECT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.ends, 2);
+  // A later edit goes up behind it.
+  core.OnUploadNotSent();
+  core.SetGlobalBeep(true);
+  core.Exit();
+  ASSERT_EQ(host.sent.size(), 2u);
+  EXPECT_EQ(LastUpload()[2], (wire::SettingLine{"GlobalBeep", "True", "", ""}));
+  core.OnUploadNotSent();
+  core.OnUploadNotSent();  // once per Exit
+  EXPECT_EQ(host.messages.size(), 3u);
+}
+
+TEST_F(CoreFixture, AnAbandonedAliasEditLeavesPendingAsItWas) {
+  struct Case {
+    bool editedBefore;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    FakeHost caseHost;
+    ManagerCore caseCore(caseHost, kPhrase);
+    ASSERT_FALSE(caseCore.Connect("127.0.0.1", "5127", "pw"));
+    caseCore.OnConnected("127.0.0.1", "PC");
+    caseCore.OnBytes(wire::BuildManagerAccepted(SampleDump()) + wire::BuildDone());
+    if (c.editedBefore) caseCore.RemoveWorkstation("WS-1");
+    caseCore.BeginAliasEdit();
+    caseCore.AliasKeyPressed();
+    EXPECT_TRUE(caseCore.changesPending());
+    ASSERT_TRUE(caseCore.CommitAlias("demo1", "a;b", false).has_value());
+    caseCore.AbandonAliasEdit();
+    EXPECT_EQ(caseCore.changesPending(), c.editedBefore);
+    EXPECT_EQ(caseHost.status, c.editedBefore ? "Change pending" : "");
+    EXPECT_EQ(caseCore.changeQueue().size(), c.editedBefore ? 1u : 0u);
+  }
+  // A commit keeps what the keys marked.
+  LogIn();
+  core.BeginAliasEdit();
+  core.AliasKeyPressed();
+  ASSERT_FALSE(core.CommitAlias("demo1", "Ally", true).has_value());
+  core.AbandonAliasEdit();
+  EXPECT_TRUE(core.changesPending());
+}
+
 }  // namespace
 }  // namespace tovalo::manager::testing

@@ -58,10 +58,11 @@ bool SetManagerPassword(const DataFolder& folder, const char* password) {
 struct Manager {
   // settingsFile: false for the per-user store (this run's XDG_CONFIG_HOME).
   explicit Manager(const QTemporaryDir& dir, QList<QSslCertificate> extraCas = {},
-                   bool settingsFile = true) {
+                   bool settingsFile = true, int loginTimeLimitMs = 0) {
     AppEnvironment environment;
     if (settingsFile) environment.settingsFile = dir.filePath("Tovalo2.conf");
     environment.extraCas = std::move(extraCas);
+    environment.loginTimeLimitMs = loginTimeLimitMs;
     environment.optionsDumpPath = dir.filePath("options.txt");
     environment.computerName = "ADMINPC";
     app = std::make_unique<ManagerApp>(environment, &dialogs);
@@ -107,7 +108,9 @@ class ManagerEndToEndTest : public ::testing::Test {
  protected:
   void StartServer(bool withPassword) {
     folder_.WriteConfig({{"demo1", "Alice"}});
-    if (withPassword) ASSERT_TRUE(SetManagerPassword(folder_, kPassword));
+    if (withPassword) {
+      ASSERT_TRUE(SetManagerPassword(folder_, kPassword));
+    }
     ASSERT_TRUE(server_.StartAndWaitReady()) << server_.standardError().toStdString();
   }
 
@@ -301,6 +304,23 @@ TEST_F(ManagerTlsEndToEndTest, TheSystemWideFingerprintIsHonoured) {
   ASSERT_TRUE(manager.Connect(folder_.managerTlsPort(), kPassword));
   EXPECT_EQ(manager.app->core().phase(), Phase::Editing);
   EXPECT_TRUE(manager.dialogs.questions.empty());
+}
+
+// The clients' port answers "password" with nothing a Manager understands: the attempt ends
+// at its limit and the login panel is usable again.
+TEST_F(ManagerEndToEndTest, PointedAtTheClientsPortTheLoginEndsWithAUsablePanel) {
+  StartServer(true);
+  Manager manager(home_, {}, true, 500);
+  ASSERT_TRUE(manager.Connect(folder_.clientPort(), kPassword));
+  ASSERT_EQ(manager.dialogs.messages.size(), 1u);
+  EXPECT_EQ(manager.dialogs.messages[0].text.toStdString(), kLoginTimedOut);
+  EXPECT_EQ(manager.app->core().phase(), Phase::LoggedOut);
+  EXPECT_TRUE(manager.Find<QPushButton>("cmdConnect")->isEnabled());
+  EXPECT_EQ(manager.ended->count(), 0);
+  // The manager port, with the time a real password check takes.
+  Manager again(home_);
+  ASSERT_TRUE(again.Connect(folder_.managerPort(), kPassword));
+  EXPECT_EQ(again.app->core().phase(), Phase::Editing);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "FakeDoriradu.h"
 #include "manager/net/ManagerConnection.h"
+#include "manager/net/SentWatch.h"
 
 namespace tovalo::manager::testing {
 namespace {
@@ -100,6 +103,32 @@ TEST_F(ManagerConnectionTest, EndGivesUpOnAPeerThatNeverReads) {
   bool done = false;
   impatient.CloseWhenSent([&] { done = true; });
   EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
+}
+
+TEST_F(ManagerConnectionTest, SentWatchGivesUpOnAPeerThatTakesNothingAndKeepsTheBytes) {
+  Open();
+  connection_.socket().setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 65536);
+  doriradu_.peer()->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 65536);
+  doriradu_.PauseReading(true);
+  const std::string upload(4 << 20, 'x');
+  connection_.Send(upload + '\x9C');
+  std::optional<bool> told;
+  {
+    SentWatch stopped(connection_.socket(), 100, [&](bool sent) { told = sent; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, kWaitMs));
+  }
+  EXPECT_FALSE(*told);
+  EXPECT_GT(connection_.socket().bytesToWrite(), 0) << "what has not left is kept";
+  EXPECT_EQ(connection_.socket().state(), QAbstractSocket::ConnectedState);
+  // The peer reads again: every byte leaves, once.
+  doriradu_.PauseReading(false);
+  told.reset();
+  SentWatch reading(connection_.socket(), kWaitMs, [&](bool sent) { told = sent; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, kWaitMs));
+  EXPECT_TRUE(*told);
+  ASSERT_TRUE(doriradu_.WaitForRecords(1));
+  EXPECT_EQ(doriradu_.records()[0].raw, upload);
+  EXPECT_EQ(closed_.count(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // frmAddName and frmPassword on their own.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -61,6 +63,66 @@ TEST_F(AddNameDialogTest, RefusalsKeepTheDialogOpen) {
             "The user name that you entered already exists as an alias for someone else.");
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.result().has_value());
+}
+
+TEST_F(AddNameDialogTest, APastedSpaceIsDiscardedLikeATypedOne) {
+  dialog.show();
+  QGuiApplication::clipboard()->setText("jo hn ");
+  name()->paste();
+  EXPECT_EQ(name()->text(), "john");
+  EXPECT_EQ(alias()->text(), "john");
+  QTest::keyClicks(name(), "ny");
+  EXPECT_EQ(name()->text(), "johnny");
+}
+
+TEST(TextNotCarried, EveryDialogBoxRefusesItByNameAndHandsNothingOn) {
+  wire::DirectoryDump dump;
+  Directory directory;
+  directory.Fill(dump);
+  std::vector<QString> shown;
+  int checks = 0;
+  const auto showText = [&](const QString& text) { shown.push_back(text); };
+
+  ui::AddNameDialog addName(
+      [&](AddUserResult& user) {
+        ++checks;
+        return CheckNewUser(directory, user);
+      },
+      [](const Refusal&) {}, nullptr, showText);
+  addName.show();
+  auto* login = addName.findChild<QLineEdit*>("txtUserName");
+  auto* alias = addName.findChild<QLineEdit*>("txtAlias");
+  auto* add = addName.findChild<QPushButton*>("cmdAdd");
+  login->setText("пётр");
+  QTest::mouseClick(add, Qt::LeftButton);
+  login->setText("petr");
+  alias->setText("Пётр");
+  QTest::mouseClick(add, Qt::LeftButton);
+
+  ui::PasswordDialog password(
+      [&](const std::string&, const std::string&, const std::string&) {
+        ++checks;
+        return std::optional<PasswordRefusal>();
+      },
+      [](const Refusal&) {}, nullptr, showText);
+  password.show();
+  password.findChild<QLineEdit*>("txtOldPassword")->setText("pw");
+  password.findChild<QLineEdit*>("txtNewPassword")->setText("€uro✓");
+  password.findChild<QLineEdit*>("txtConfirmPassword")->setText("€uro✓");
+  QTest::mouseClick(password.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+
+  EXPECT_EQ(shown, (std::vector<QString>{
+                       "Tovalo2 cannot carry \"п\", \"ё\", \"т\", \"р\". Please type the text "
+                       "again without them.",
+                       "Tovalo2 cannot carry \"П\", \"ё\", \"т\", \"р\". Please type the text "
+                       "again without them.",
+                       "Tovalo2 cannot carry \"✓\". Please type the text again without it.",
+                   }));
+  EXPECT_EQ(checks, 0) << "nothing reached the checks that queue the change";
+  EXPECT_FALSE(addName.result().has_value());
+  EXPECT_TRUE(addName.isVisible());
+  EXPECT_TRUE(password.isVisible());
+  EXPECT_EQ(password.findChild<QLineEdit*>("txtNewPassword")->selectedText(), "€uro✓");
 }
 
 TEST(PasswordDialogTest, RefusalSelectsTheNamedBoxAndOkClosesWhenAllowed) {

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QTabWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ManagerWindowFixture.h"
 #include "common/platform/SettingsStore.h"
@@ -322,6 +324,122 @@ TEST_F(ManagerWindowFixture, OptionsDumpThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(dialogs_.messages[0].text.contains("could not be written"));
   EXPECT_EQ(ended_->count(), 0);
   EXPECT_TRUE(opened_.isEmpty());
+}
+
+TEST_F(ManagerWindowFixture, TextTheWireCannotCarryIsRefusedByNameAndNothingIsSent) {
+  TypeLogin("пароль");
+  Click("cmdConnect");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "Tovalo2 cannot carry \"п\", \"а\", \"р\", \"о\", \"л\", \"ь\". Please type the "
+            "text again without them.");
+  EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Critical);
+  EXPECT_EQ(app_->core().phase(), Phase::LoggedOut);
+  QTest::qWait(50);
+  EXPECT_EQ(doriradu_.peer(), nullptr) << "not even a connection";
+  dialogs_.messages.clear();
+
+  LogIn();
+  auto* users = Find<QTableWidget>("grdUsers");
+  users->setCurrentCell(RowOf(users, "demo2"), 1);
+  QTest::keyClick(users, Qt::Key_F2);
+  auto* editor = Find<QLineEdit>("txtAlias");
+  editor->setText("Zoë ✓");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "Tovalo2 cannot carry \"✓\". Please type the text again without it.");
+  EXPECT_TRUE(editor->isVisible()) << "the editor stays to mend the alias";
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(users->item(RowOf(users, "demo2"), 1)->text(), "Bob");
+
+  dialogs_.inputs = {"PC-Ω"};
+  Click("cmdAddWorkstation");
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_TRUE(dialogs_.messages[1].text.contains("\"Ω\""));
+  EXPECT_EQ(Find<QTableWidget>("grdWorkstations")->rowCount(), 1);
+  EXPECT_TRUE(app_->core().changeQueue().empty());
+  EXPECT_FALSE(app_->core().changesPending());
+  EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "");
+}
+
+TEST_F(ManagerWindowFixture, TheAliasEditorOutlivesAMenuOrAnotherWindowAndCommitsInside) {
+  LogIn();
+  auto* users = Find<QTableWidget>("grdUsers");
+  users->setCurrentCell(RowOf(users, "demo1"), 1);
+  QTest::keyClick(users, Qt::Key_F2);
+  auto* editor = Find<QLineEdit>("txtAlias");
+  QTest::keyClicks(editor, "Al");
+  for (const Qt::FocusReason away : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+    QFocusEvent lost(QEvent::FocusOut, away);
+    QApplication::sendEvent(editor, &lost);
+    EXPECT_TRUE(editor->isVisible()) << away;
+    EXPECT_TRUE(app_->core().changeQueue().empty()) << away;
+  }
+  QTest::keyClicks(editor, "ly");
+  QFocusEvent moved(QEvent::FocusOut, Qt::TabFocusReason);  // to another control of the window
+  QApplication::sendEvent(editor, &moved);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(app_->core().changeQueue(),
+            (std::vector<std::string>{wire::BuildLine("edituser", "demo1", "Ally", "No")}));
+}
+
+TEST_F(ManagerWindowFixture, AnAliasRefusedOnLeavingTheEditorLeavesNothingPending) {
+  LogIn();
+  auto* users = Find<QTableWidget>("grdUsers");
+  users->setCurrentCell(RowOf(users, "demo1"), 1);
+  QTest::keyClick(users, Qt::Key_F2);
+  auto* editor = Find<QLineEdit>("txtAlias");
+  editor->clear();
+  QTest::keyClicks(editor, "a;b");
+  EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "Change pending");
+  QFocusEvent moved(QEvent::FocusOut, Qt::MouseFocusReason);
+  QApplication::sendEvent(editor, &moved);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(app_->core().changeQueue().empty());
+  EXPECT_FALSE(app_->core().changesPending());
+  EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "");
+  Click("cmdApply");
+  QTest::qWait(50);
+  EXPECT_EQ(doriradu_.records().size(), 1u) << "nothing to upload";
+}
+
+TEST_F(ManagerWindowFixture, AGridSortedByConnectedIsSortedAgainAfterConnectedUsers) {
+  LogIn();
+  auto* users = Find<QTableWidget>("grdUsers");
+  QTest::mouseClick(users->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(users->columnViewportPosition(3) + 5, 5));
+  ASSERT_EQ(users->item(0, 0)->text(), "demo2");  // "No" before "Yes"
+  doriradu_.Send(wire::BuildConnectedUsers({"demo2"}));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return users->item(RowOf(users, "demo2"), 3)->text() == "Yes"; }));
+  EXPECT_EQ(users->item(0, 0)->text(), "demo1");
+  EXPECT_EQ(users->item(1, 0)->text(), "demo2");
+  EXPECT_EQ(users->item(1, 3)->text(), "Yes");
+}
+
+TEST_F(ManagerWindowFixture, AFifoInPlaceOfTheOptionsDumpIsRefusedWithoutWaiting) {
+  LogIn();
+  const QByteArray path = QFile::encodeName(dir_.filePath("options.txt"));
+  ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+  // With a reader the old open would not even wait; without one it would wait for ever.
+  for (const bool withReader : {true, false}) {
+    dialogs_.messages.clear();
+    const int reader = withReader ? ::open(path.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    doriradu_.Send(wire::BuildOptionsDump("text"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_.messages.empty(); }, 5000)) << withReader;
+    EXPECT_TRUE(dialogs_.messages[0].text.contains("it is not a regular file"))
+        << dialogs_.messages[0].text.toStdString();
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+      ::close(reader);
+    }
+  }
+  EXPECT_TRUE(opened_.isEmpty());
+  EXPECT_EQ(ended_->count(), 0);
 }
 
 }  // namespace

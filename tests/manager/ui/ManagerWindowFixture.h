@@ -30,7 +30,9 @@ class ManagerWindowFixture : public ::testing::Test {
     environment.optionsDumpPath = dir_.filePath("options.txt");
     environment.computerName = "ADMINPC";
     environment.openFile = [this](const QString& path) { opened_ = path; };
-    app_ = std::make_unique<ManagerApp>(environment, &dialogs_);
+    environment.loginTimeLimitMs = loginTimeLimitMs_;
+    environment.flushLimitMs = flushLimitMs_;
+    app_ = std::make_unique<ManagerApp>(environment, realDialogs_ ? nullptr : &dialogs_);
     ended_ = std::make_unique<QSignalSpy>(app_.get(), &ManagerApp::Ended);
     app_->Start();
   }
@@ -83,6 +85,11 @@ class ManagerWindowFixture : public ::testing::Test {
   std::vector<wire::SettingLine> UploadLines(std::size_t n) {
     return wire::SplitUploadLines(wire::CutUploadBody(doriradu_.records().at(n).raw));
   }
+
+  // Set before SetUp by fixtures that want other limits or the real message boxes.
+  int loginTimeLimitMs_ = 0;
+  int flushLimitMs_ = ManagerConnection::kDefaultFlushLimitMs;
+  bool realDialogs_ = false;
 
   QTemporaryDir dir_;
   FakeDialogs dialogs_;
