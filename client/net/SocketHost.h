@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "client/core/ClientHost.h"
 
@@ -28,7 +29,11 @@ SocketState SocketStateOf(QAbstractSocket::SocketState state, bool errored);
 class SocketHost : public QObject, public ClientHost {
   Q_OBJECT
  public:
-  explicit SocketHost(platform::Tone& tone, QObject* parent = nullptr);
+  // How long a closing connection may take to hand over what was written to it.
+  static constexpr int kCloseWaitMs = 3000;
+
+  explicit SocketHost(platform::Tone& tone, QObject* parent = nullptr,
+                      int closeWaitMs = kCloseWaitMs);
   ~SocketHost() override;
 
   // The core the events go to (set once, before Start).
@@ -39,7 +44,11 @@ class SocketHost : public QObject, public ClientHost {
   }
 
   void Connect(const std::string& host, std::uint16_t port) override;
+  // Lets what was written go out, then shuts the connection; after closeWaitMs (a peer that
+  // takes nothing) it is cut off.
   void Close() override;
+  // Runs fn once no connection is closing any more (at once when none is).
+  void WhenClosed(std::function<void()> fn);
   void Send(std::string_view bytes) override;
   SocketState State() override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
@@ -52,6 +61,7 @@ class SocketHost : public QObject, public ClientHost {
 
  private:
   void DropSocket();
+  void Finished(QTcpSocket* socket);
   void OnReadyRead();
   void OnError(QAbstractSocket::SocketError error);
 
@@ -60,6 +70,9 @@ class SocketHost : public QObject, public ClientHost {
   std::function<void(const std::string&, bool)> statusSink_;
   QTcpSocket* socket_ = nullptr;
   bool errored_ = false;
+  int closeWaitMs_;
+  std::vector<QTcpSocket*> closing_;
+  std::vector<std::function<void()>> whenClosed_;
   QElapsedTimer clock_;
   std::map<TimerHandle, QTimer*> timers_;
   TimerHandle nextHandle_ = 1;
