@@ -101,6 +101,9 @@ function(tovalo_packaging_rules)
   set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
       ${systemd}/postinst ${systemd}/prerm ${systemd}/postrm ${systemd}/conffiles)
   set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME tovalo2)
+  # The tones play through Qt Multimedia (found by the shared-library dependencies) on the
+  # desktop's sound server; without one the client rings the bell instead.
+  set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
   set(CPACK_COMPONENT_CLIENT_DESCRIPTION
       "Tovalo2 client\n The tray client that shows office messages as banners and sends them.")
   set(CPACK_DEBIAN_MANAGER_PACKAGE_NAME tovalo2-manager)
