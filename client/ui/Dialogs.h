@@ -74,8 +74,8 @@ class OptionsDialog : public QDialog {
 };
 
 inline constexpr char kReplacedText[] =
-    "Tovalo2 was started for this user elsewhere on this computer, and that one now has the "
-    "connection. Click Connect to use it here instead.";
+    "Tovalo2 was started for this user elsewhere on this computer. Click Connect to use it "
+    "here instead.";
 
 // frmConnect: the reconnect dialog, with the time of the next automatic try. It is not
 // topmost: it comes to the front when it opens, and other programs may then cover it.
