@@ -189,6 +189,9 @@ function(tovalo_packaging_rules)
       "The tray client shows the office's messages as banners across the top of\n"
       "the screen, keeps an inbox and sends messages now or later.")
   set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "fonts-liberation2")
+  # The tones play through Qt Multimedia (found by the shared-library dependencies) on the
+  # desktop's sound server; without one the client rings the bell instead.
+  set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
   set(CPACK_DEBIAN_MANAGER_PACKAGE_NAME tovalo2-manager)
   string(CONCAT CPACK_DEBIAN_MANAGER_DESCRIPTION
       "administration program for the Tovalo2 message server\n"

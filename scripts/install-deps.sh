@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
   fonts-liberation2

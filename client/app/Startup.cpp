@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "client/app/Reviver.h"
+#include "client/app/SessionEnd.h"
 #include "client/app/StartupSteps.h"
 #include "client/app/WidgetStartupUi.h"
 #include "client/core/Appearance.h"
@@ -23,9 +25,10 @@
 #include "client/ui/MainWindow.h"
 #include "client/ui/MessageBox.h"
 #include "common/platform/ServerTrust.h"
+#include "client/ui/SysTray.h"
 #include "common/platform/SettingsStore.h"
 #include "common/platform/SingleInstance.h"
-#include "common/platform/Tone.h"
+#include "common/platform/AudioTone.h"
 #include "common/text/UiText.h"
 
 namespace tovalo::client::app {
@@ -36,6 +39,24 @@ using platform::SettingsStore;
 // The store's folder stands for the user: one client per user (and per test folder).
 QString InstanceFolder(const SettingsStore& store) {
   return QFileInfo(store.FilePath()).absolutePath();
+}
+
+// The first delay of the automatic reconnection; a site may set it (1 ms to 60 s).
+std::chrono::milliseconds RetryDelay(const SettingsStore& store) {
+  const int ms = store.ReadNumber(platform::kClientSection, "RetryDelay", 2000);
+  return std::chrono::milliseconds(ms >= 1 && ms <= 60'000 ? ms : 2000);
+}
+
+// Runs the loop until no connection is closing any more (the host bounds that).
+void WaitUntilClosed(SocketHost& host) {
+  QEventLoop loop;
+  bool closed = false;
+  host.WhenClosed([&] {
+    closed = true;
+    loop.quit();
+  });
+  // A quit meanwhile ends this loop too; the host's bound ends the wait.
+  while (!closed) loop.exec();
 }
 
 }  // namespace
@@ -62,6 +83,9 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
   ui::SetAppearance(LoadAppearance(
       QFile::encodeName(QDir(programFolder).filePath("interface.ini")).toStdString()));
 
+  // The tray icon first, so that the program can be found while its first dialogs ask.
+  auto tray = std::make_unique<ui::SysTray>(ui::ProgramIcon(), "Tovalo2", &application);
+
   // 4, 5, 7 to 9, 11: the splash, the address, the first run, who logs in from where.
   const StartupOutcome start = RunStartupSteps(startupUi, store, switches, names);
   if (!start.proceed) {
@@ -75,14 +99,22 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
   config.workstationName = text::ToWire(start.workstationName);
   config.switches = switches;
   config.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+  config.retryDelay = RetryDelay(store);
 
   // 6. The core with its connection, the main window (hidden) and the parked banner strip.
-  platform::BellTone tone([] { QApplication::beep(); });
+  platform::AudioTone tone([] { QApplication::beep(); });
   SocketHost host(tone);
   ClientCore core(host, config);
   ui::ClientWindows::Hooks hooks;
-  hooks.exitProgram = [&application] {
-    QTimer::singleShot(0, &application, [&application] { application.exit(0); });
+  // The windows are gone already; the last record still has its few seconds to go out.
+  // Never ends a later run in the same process (tests run the client several times).
+  auto running = std::make_shared<bool>(true);
+  hooks.exitProgram = [&application, &host, running] {
+    host.WhenClosed([&application, running] {
+      QTimer::singleShot(0, &application, [&application, running] {
+        if (*running) application.exit(0);
+      });
+    });
   };
   if (arguments.contains("--verbose")) {
     hooks.trace = [](const QString& line) {
@@ -95,6 +127,7 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
   hooks.startReviver = [programFolder, lockFile, arguments] {
     StartReviver(programFolder, lockFile, QCoreApplication::applicationFilePath(), arguments);
   };
+  hooks.tray = tray.release();  // the main window owns it from here
   ui::ClientWindows windows(core, store, std::move(hooks));
   host.setTls(start.tls);
   host.setTrust(
@@ -111,10 +144,18 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
   // 10. The caption and the tray tip.
   windows.OnCaptionChanged(core.caption());
 
+  // The session's end and the signals that stop a process run the closing sequence.
+  SessionEnd sessionEnd(application);
+  QObject::connect(&sessionEnd, &SessionEnd::ended, &sessionEnd, [&core] { core.ExitClient(); });
+
   // 12, 13. Connect; the splash goes.
   core.Start();
   startupUi.CloseSplash();
   const int status = application.exec();
+  *running = false;
+  // Something else ended the loop (the session manager's quit): the lists still go out.
+  if (!core.exiting()) core.ExitClient();
+  WaitUntilClosed(host);
   host.setCore(nullptr);
   return status;
 }

@@ -39,7 +39,7 @@ std::vector<std::string> Names(std::string_view field) {
 ClientCore::ClientCore(ClientHost& host, ClientConfig config, std::function<double()> random)
     : host_(host),
       config_(std::move(config)),
-      retries_(random ? std::move(random) : SeededRandom()) {
+      retries_(random ? std::move(random) : SeededRandom(), config_.retryDelay) {
   state_.serverName = config_.serverName;
   state_.serverPort = config_.serverPort;
   state_.loginName = config_.loginName;
@@ -110,12 +110,31 @@ void ClientCore::LostConnection() {
   state_.connected = false;
   state_.accepted = false;
   reader_.Clear();
-  if (!reconnectOpen_) {
-    reconnectOpen_ = true;
-    retries_.Reset();
-    events_->OnReconnectDialog(true);
-  }
-  if (retryTimer_ == 0) PlanRetry();
+  OpenReconnectDialog();
+  if (retryTimer_ == 0 && !replaced_) PlanRetry();
+}
+
+void ClientCore::OpenReconnectDialog() {
+  if (reconnectOpen_) return;
+  reconnectOpen_ = true;
+  // Only the first loss after a connection in use comes to the front; the dialog's later
+  // returns must not take the keyboard from whatever the user is typing in.
+  reconnectToFront_ = frontOnNextLoss_;
+  frontOnNextLoss_ = false;
+  retries_.Reset();
+  events_->OnReconnectDialog(true);
+}
+
+// A newer login of this user at this computer took the connection over. Trying again by
+// itself would take it back, round after round: the dialog says so and a person decides.
+void ClientCore::OnReplaced() {
+  replaced_ = true;
+  host_.Close();  // our own close: no event
+  state_.connected = false;
+  state_.accepted = false;
+  CancelRetry();
+  OpenReconnectDialog();
+  events_->OnRetryPlanned(-1);
 }
 
 void ClientCore::PlanRetry() {
@@ -148,6 +167,7 @@ void ClientCore::CloseReconnectDialog() {
 
 void ClientCore::ConnectNow() {
   if (exiting_) return;
+  replaced_ = false;  // the user chose this computer's client over the other one
   host_.Close();  // our own close: no event, no dialog
   state_.connected = false;
   state_.accepted = false;
@@ -221,6 +241,8 @@ void ClientCore::HandleCommand(const wire::RecordView& record) {
     events_->OnNotice(Notice{std::string(f1), "A message from the Tovalo2 Doriradu", true, false});
   } else if (record.isCommand(wire::kReceived)) {
     ShowStatus("Message received by " + std::string(f1));
+  } else if (record.isCommand(wire::kReplaced)) {
+    OnReplaced();
   } else if (record.isCommand(wire::kReload)) {
     events_->OnReload();
     ExitClient();
@@ -295,6 +317,8 @@ void ClientCore::OnAccepted(const wire::RecordView& record) {
 
   const bool reconnection = state_.everAccepted;
   state_.everAccepted = true;
+  replaced_ = false;
+  frontOnNextLoss_ = true;
   retries_.Reset();
   events_->OnCaptionChanged(caption());
   if (!config_.switches.hide || !config_.trayAvailable) events_->OnShowMainWindow();

@@ -173,6 +173,12 @@ class ClientCore {
   const StatusLine& statusLine() const { return status_; }
   std::string caption() const;
   bool reconnectDialogOpen() const { return reconnectOpen_; }
+  // The open dialog comes to the front (true only for the first loss after a connection
+  // was in use, and at start).
+  bool reconnectDialogToFront() const { return reconnectToFront_; }
+  // "replaced": the user's client started elsewhere on this computer has the connection;
+  // no automatic try until the user presses Connect.
+  bool replacedElsewhere() const { return replaced_; }
   bool exiting() const { return exiting_; }
   int keepAliveSeconds() const { return keepAliveSeconds_; }
   std::size_t waitingMessages() const { return waitingMessages_.size(); }
@@ -185,6 +191,8 @@ class ClientCore {
   void HandleCommand(const wire::RecordView& record);
   void OnKeepAliveTick();
   void LostConnection();
+  void OpenReconnectDialog();
+  void OnReplaced();
   void PlanRetry();
   void RetryNow();
   void CancelRetry();
@@ -221,6 +229,9 @@ class ClientCore {
   TimerHandle keepAliveTimer_ = 0;
 
   bool reconnectOpen_ = false;
+  bool reconnectToFront_ = false;
+  bool frontOnNextLoss_ = true;
+  bool replaced_ = false;
   TimerHandle retryTimer_ = 0;
   std::string refusalShown_;  // the last certificate refusal shown, until a connection works
   RetryPlan retries_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,8 @@ struct ClientConfig {
   std::string workstationName;
   Switches switches;
   bool trayAvailable = true;  // without a tray the window is shown even with "-hide"
+  // The first delay of the automatic reconnection ("Client"/"RetryDelay" in the store).
+  std::chrono::milliseconds retryDelay{2000};
 };
 
 // The process-wide state every part of the client reads.

@@ -4,10 +4,11 @@
 
 namespace tovalo::client {
 
-RetryPlan::RetryPlan(std::function<double()> random) : random_(std::move(random)) {}
+RetryPlan::RetryPlan(std::function<double()> random, std::chrono::milliseconds first)
+    : random_(std::move(random)), first_(std::max(first, std::chrono::milliseconds(1))) {}
 
 std::chrono::milliseconds RetryPlan::NextDelay() {
-  long long base = kFirst.count();
+  long long base = first_.count();
   for (int i = 0; i < tries_ && base < kMost.count(); ++i) base *= 2;
   base = std::min(base, static_cast<long long>(kMost.count()));
   ++tries_;

@@ -11,8 +11,9 @@ class RetryPlan {
   static constexpr std::chrono::milliseconds kFirst{2000};
   static constexpr std::chrono::milliseconds kMost{60000};
 
-  // random: a number in [0, 1).
-  explicit RetryPlan(std::function<double()> random);
+  // random: a number in [0, 1). first: the first delay (a site or a test may shorten it);
+  // the delays double from it up to kMost.
+  explicit RetryPlan(std::function<double()> random, std::chrono::milliseconds first = kFirst);
 
   std::chrono::milliseconds NextDelay();
   void Reset() { tries_ = 0; }
@@ -20,6 +21,7 @@ class RetryPlan {
 
  private:
   std::function<double()> random_;
+  std::chrono::milliseconds first_;
   int tries_ = 0;
 };
 

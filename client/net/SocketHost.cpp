@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "client/core/ClientCore.h"
 #include "common/platform/SocketErrors.h"
 #include "common/platform/Tone.h"
@@ -29,13 +31,18 @@ SocketState SocketStateOf(QAbstractSocket::SocketState state, bool errored) {
   return SocketState::Error;
 }
 
-SocketHost::SocketHost(platform::Tone& tone, QObject* parent) : QObject(parent), tone_(tone) {
+SocketHost::SocketHost(platform::Tone& tone, QObject* parent, int closeWaitMs)
+    : QObject(parent), tone_(tone), closeWaitMs_(closeWaitMs) {
   clock_.start();
 }
 
 SocketHost::~SocketHost() {
   CancelAll();
   DropSocket();
+  for (QTcpSocket* socket : closing_) {
+    socket->disconnect(this);
+    socket->abort();
+  }
 }
 
 // The old socket goes without a word: no event of it reaches the core any more.
@@ -76,10 +83,45 @@ void SocketHost::Connect(const std::string& host, std::uint16_t port) {
   socket_->connectToHostEncrypted(text::FromWire(host), port);
 }
 
+// An abort would throw away what is still in the write buffer ("savemessages" at exit).
 void SocketHost::Close() {
   errored_ = false;
   ++attempt_;
-  DropSocket();
+  QTcpSocket* socket = socket_;
+  if (!socket) return;
+  socket_ = nullptr;
+  socket->disconnect(this);  // no event of it reaches the core any more
+  if (socket->state() != QAbstractSocket::ConnectedState) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  closing_.push_back(socket);
+  connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Finished(socket); });
+  connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { Finished(socket); });
+  QTimer::singleShot(closeWaitMs_, socket, [this, socket] { Finished(socket); });
+  socket->disconnectFromHost();  // writes the buffer out first
+}
+
+void SocketHost::Finished(QTcpSocket* socket) {
+  const auto it = std::find(closing_.begin(), closing_.end(), socket);
+  if (it == closing_.end()) return;
+  closing_.erase(it);
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+  if (!closing_.empty()) return;
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(whenClosed_);
+  for (auto& fn : waiting) fn();
+}
+
+void SocketHost::WhenClosed(std::function<void()> fn) {
+  if (closing_.empty()) {
+    fn();
+    return;
+  }
+  whenClosed_.push_back(std::move(fn));
 }
 
 // The certificate did not verify against the CAs: the pin decides, or the user.

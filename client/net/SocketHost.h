@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "client/core/ClientHost.h"
 #include "common/platform/ServerTrust.h"
@@ -31,7 +32,11 @@ SocketState SocketStateOf(QAbstractSocket::SocketState state, bool errored);
 class SocketHost : public QObject, public ClientHost {
   Q_OBJECT
  public:
-  explicit SocketHost(platform::Tone& tone, QObject* parent = nullptr);
+  // How long a closing connection may take to hand over what was written to it.
+  static constexpr int kCloseWaitMs = 3000;
+
+  explicit SocketHost(platform::Tone& tone, QObject* parent = nullptr,
+                      int closeWaitMs = kCloseWaitMs);
   ~SocketHost() override;
 
   // The core the events go to (set once, before Start).
@@ -48,7 +53,11 @@ class SocketHost : public QObject, public ClientHost {
   void setTrust(platform::TrustHooks trust) { trust_ = std::move(trust); }
 
   void Connect(const std::string& host, std::uint16_t port) override;
+  // Lets what was written go out, then shuts the connection; after closeWaitMs (a peer that
+  // takes nothing) it is cut off.
   void Close() override;
+  // Runs fn once no connection is closing any more (at once when none is).
+  void WhenClosed(std::function<void()> fn);
   void Send(std::string_view bytes) override;
   SocketState State() override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
@@ -61,6 +70,7 @@ class SocketHost : public QObject, public ClientHost {
 
  private:
   void DropSocket();
+  void Finished(QTcpSocket* socket);
   void OnReadyRead();
   void OnError(QAbstractSocket::SocketError error);
   void OnSslErrors(const QList<QSslError>& errors);
@@ -79,6 +89,9 @@ class SocketHost : public QObject, public ClientHost {
   std::uint16_t port_ = 0;
   std::uint64_t attempt_ = 0;  // counts Connect and Close
   bool asking_ = false;
+  int closeWaitMs_;
+  std::vector<QTcpSocket*> closing_;
+  std::vector<std::function<void()>> whenClosed_;
   QElapsedTimer clock_;
   std::map<TimerHandle, QTimer*> timers_;
   TimerHandle nextHandle_ = 1;

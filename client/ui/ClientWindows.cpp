@@ -9,6 +9,7 @@
 #include "client/ui/Look.h"
 #include "client/ui/MainWindow.h"
 #include "client/ui/StatusBand.h"
+#include "client/ui/WindowPlace.h"
 #include "common/platform/SettingsStore.h"
 #include "common/text/UiText.h"
 
@@ -21,16 +22,18 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
   if (!hooks_.notify) hooks_.notify = RealDesktopNotice();
   bannersPlaceable_ = BannersCanBePlaced(
       hooks_.platformName.isEmpty() ? QGuiApplication::platformName() : hooks_.platformName);
-  main_ = std::make_unique<MainWindow>(core_);
+  main_ = std::make_unique<MainWindow>(core_, hooks_.tray);
   bannerBoxes_ =
       std::make_unique<BannerBoxes>(hooks_.ask, hooks_.warn, [this](const std::string& name) {
-        OnShowMainWindow();
+        // The user asked for the window: it comes forward with the keyboard in the entry.
+        place_->Show(true);
         core_.SelectOnlyRecipient(name);
       });
   // Banners go to the screen this workstation chose, else the primary one.
   banner_ = std::make_unique<BannerWindow>(
       core_.banners(), *bannerBoxes_, [this] { return core_.state().acceptedName; },
       store_.Read("Client", "BannerScreen"));
+  place_ = new WindowPlace(*main_, [this] { return BannerArea(); });
   main_->statusBand()->setFinished([this] { core_.OnStatusLineFree(); });
   ConnectTray();
   ConnectCompose();
@@ -82,7 +85,11 @@ void ClientWindows::OnReconnectDialog(bool open) {
     if (connect_) connect_->done(0);
     return;
   }
-  // Opened once the socket's event is over, modally.
+  ScheduleReconnectDialog();
+}
+
+// Opened once the socket's event is over, modally.
+void ClientWindows::ScheduleReconnectDialog() {
   QTimer::singleShot(0, this, [this] {
     if (core_.reconnectDialogOpen() && !connect_) OpenReconnectDialog();
   });
@@ -93,21 +100,42 @@ void ClientWindows::OpenReconnectDialog() {
   auto* dialog = new ConnectDialog(main_.get());
   dialog->setWindowModality(Qt::WindowModal);
   connect_ = dialog;
-  dialog->ShowNextTry(nextTryMs_);
+  ShowRetryState();
   connect(dialog, &ConnectDialog::connectClicked, this, [this] { core_.ConnectNow(); });
   connect(dialog, &ConnectDialog::optionsClicked, this, [this] { ShowOptions(false); });
   connect(dialog, &ConnectDialog::exitClicked, this, [this] {
     if (connect_) connect_->done(0);
     core_.ExitClient();
   });
-  dialog->raise();
+  // Only the first loss of a connection in use takes the keyboard; the dialog's later
+  // returns appear without taking it from whatever the user is typing in.
+  const bool toFront = core_.reconnectDialogToFront();
+  dialog->setAttribute(Qt::WA_ShowWithoutActivating, !toFront);
+  if (toFront) {
+    QTimer::singleShot(0, dialog, [dialog] {
+      dialog->raise();
+      dialog->activateWindow();
+    });
+  }
+  if (hooks_.trace && core_.replacedElsewhere()) hooks_.trace("reconnect dialog: replaced");
   dialog->exec();
   delete dialog;
+  // The connection was lost again while this dialog was closing: the next one opens.
+  if (core_.reconnectDialogOpen()) ScheduleReconnectDialog();
 }
 
 void ClientWindows::OnRetryPlanned(std::int64_t ms) {
   nextTryMs_ = ms;
-  if (connect_) connect_->ShowNextTry(ms);
+  ShowRetryState();
+}
+
+void ClientWindows::ShowRetryState() {
+  if (!connect_) return;
+  if (core_.replacedElsewhere()) {
+    connect_->ShowReplaced();
+  } else {
+    connect_->ShowNextTry(nextTryMs_);
+  }
 }
 
 void ClientWindows::ShowOptions(bool editing) {
@@ -118,8 +146,9 @@ void ClientWindows::ShowOptions(bool editing) {
   hooks.apply = [this](const QString& name, std::uint16_t port) {
     core_.SetServer(text::ToWire(name), port);
   };
+  // Opened from the reconnect dialog it stands above it.
   OptionsDialog dialog(store_, text::FromWire(core_.state().serverName), core_.state().serverPort,
-                       editing, std::move(hooks));
+                       editing, std::move(hooks), connect_.data());
   dialog.exec();
 }
 
@@ -129,9 +158,11 @@ void ClientWindows::OnCaptionChanged(const std::string& caption) {
   emit captionChanged(text::FromWire(caption));
 }
 
-void ClientWindows::OnShowMainWindow() {
-  main_->show();
-  main_->raise();
+void ClientWindows::OnShowMainWindow() { place_->Show(false); }
+
+QRect ClientWindows::BannerArea() const {
+  if (!banner_ || !banner_->isVisible() || banner_->lines().empty()) return {};
+  return banner_->frameGeometry();
 }
 
 

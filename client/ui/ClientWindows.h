@@ -4,6 +4,7 @@
 // done, so a record is never handled inside another.
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ namespace tovalo::client::ui {
 class BannerWindow;
 class ConnectDialog;
 class MainWindow;
+class SysTray;
+class WindowPlace;
 
 class ClientWindows : public QObject, public ClientEvents {
   Q_OBJECT
@@ -44,6 +47,7 @@ class ClientWindows : public QObject, public ClientEvents {
     AskTimeFn askTime;                          // frmTime (tests stand in)
     InputBoxFn askText;                         // frmInput (tests stand in)
     std::function<void(bool)> setTls;           // the Options dialog's "Encrypted connection"
+    SysTray* tray = nullptr;                    // the icon start-up made; the windows own it
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
   ~ClientWindows() override;
@@ -97,6 +101,9 @@ class ClientWindows : public QObject, public ClientEvents {
 
  private:
   void OpenReconnectDialog();
+  void ScheduleReconnectDialog();
+  // The dialog's line under its text: the countdown, or why there is none.
+  void ShowRetryState();
   void SchedulePeopleRender();
   void ConnectTray();
   // The user's actions in frmMain, each group bound in a file of its own.
@@ -104,6 +111,8 @@ class ClientWindows : public QObject, public ClientEvents {
   void ConnectMessages();  // inbox, queued list, Send Later (MessageHandling.cpp)
   void ConnectOptions();   // the options panel (OptionsHandling.cpp)
   void ToggleMainWindow(bool releaseTopmost);
+  // The screen area the banner rows cover now; empty when none shows.
+  QRect BannerArea() const;
 
   ClientCore& core_;
   platform::SettingsStore& store_;
@@ -111,6 +120,7 @@ class ClientWindows : public QObject, public ClientEvents {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<BannerBoxes> bannerBoxes_;
   std::unique_ptr<BannerWindow> banner_;
+  WindowPlace* place_ = nullptr;  // owned by the main window
   QPointer<ConnectDialog> connect_;
   QPointer<QWidget> about_;
   bool bannersPlaceable_ = true;

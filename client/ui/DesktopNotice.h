@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QDBusMessage;
+
 namespace tovalo::client::ui {
 
 // Whether a window of this platform plugin can place itself.
@@ -14,7 +16,9 @@ bool BannersCanBePlaced(const QString& platformName);
 // Shows the message as a desktop notification; returns at once.
 using DesktopNoticeFn = std::function<void(const QString& text)>;
 
-// Through the session's notification service, urgency critical (stays until dismissed).
-DesktopNoticeFn RealDesktopNotice();
+// Through the session's notification service, urgency critical (stays until dismissed). The
+// body is escaped: notification servers read it as markup, and a message is plain text.
+// send: where the call goes (empty: the session bus, no answer awaited).
+DesktopNoticeFn RealDesktopNotice(std::function<void(const QDBusMessage&)> send = {});
 
 }  // namespace tovalo::client::ui

@@ -169,7 +169,7 @@ void OptionsDialog::Ok() {
 ConnectDialog::ConnectDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("frmConnect");
   setWindowTitle("Connect");
-  FixedDialog(*this, QSize(360, 150), true);
+  FixedDialog(*this, QSize(360, 150), false);
   PaintLogoBackground(*this, 10, 50);
   Label(this,
         "A connection to the Tovalo2 Doriradu could not be established. "
@@ -190,13 +190,24 @@ ConnectDialog::ConnectDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void ConnectDialog::ShowNextTry(std::int64_t ms) {
+  replaced_ = false;
   tryPlanned_ = ms >= 0;
   if (tryPlanned_) nextTryAt_.setRemainingTime(ms);
   ShowRemaining();
 }
 
+void ConnectDialog::ShowReplaced() {
+  replaced_ = true;
+  tryPlanned_ = false;
+  ShowRemaining();
+}
+
 // The countdown to the next automatic try, once a second.
 void ConnectDialog::ShowRemaining() {
+  if (replaced_) {
+    nextTry_->setText(kReplacedText);
+    return;
+  }
   if (!tryPlanned_) {
     nextTry_->setText("Trying to connect...");
     return;

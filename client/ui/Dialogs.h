@@ -78,13 +78,20 @@ class OptionsDialog : public QDialog {
   bool saved_ = false;
 };
 
-// frmConnect: the reconnect dialog, with the time of the next automatic try.
+inline constexpr char kReplacedText[] =
+    "Tovalo2 was started for this user elsewhere on this computer. Click Connect to use it "
+    "here instead.";
+
+// frmConnect: the reconnect dialog, with the time of the next automatic try. It is not
+// topmost: it comes to the front when it opens, and other programs may then cover it.
 class ConnectDialog : public QDialog {
   Q_OBJECT
  public:
   explicit ConnectDialog(QWidget* parent = nullptr);
   // Milliseconds to the next automatic try; negative: none planned.
   void ShowNextTry(std::int64_t ms);
+  // No automatic try: this user's client elsewhere on this computer has the connection.
+  void ShowReplaced();
   void reject() override;  // Escape and the close box act as Exit
   QLabel* nextTry() const { return nextTry_; }
 
@@ -99,6 +106,7 @@ class ConnectDialog : public QDialog {
   QLabel* nextTry_;
   QDeadlineTimer nextTryAt_;
   bool tryPlanned_ = false;
+  bool replaced_ = false;
   QTimer countdown_;
 };
 

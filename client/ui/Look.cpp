@@ -105,6 +105,8 @@ void CenterForm(QWidget& window) {
 }
 
 void SetTopmost(QWidget& window, bool on) {
+  // Changing the flags makes a new native window, which the window manager places anew.
+  if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
   const bool visible = window.isVisible();
   window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
   if (visible) window.show();  // changing the flags hides the window

@@ -48,21 +48,6 @@ void FillPeople(QListWidget* list, const RecipientList& people) {
   list->setUpdatesEnabled(true);
 }
 
-// imgIcon: the program's picture in the tray.
-QIcon ProgramIcon() {
-  QPixmap picture(32, 32);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(QColor(0, 64, 160));
-  painter.setPen(Qt::NoPen);
-  painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-  painter.setPen(Qt::white);
-  painter.setFont(ArialFont(13, true));
-  painter.drawText(picture.rect(), Qt::AlignCenter, "T2");
-  painter.end();
-  return QIcon(picture);
-}
 
 // The label over the inbox or the queued list; its tip tells what the list holds.
 QLabel* ListLabel(const QString& text, const QString& tip) {
@@ -103,7 +88,24 @@ QIcon OptionsImage(bool open) {
 
 }  // namespace
 
-MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent), core_(core) {
+// imgIcon: the program's picture in the tray.
+QIcon ProgramIcon() {
+  QPixmap picture(32, 32);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0, 64, 160));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+  painter.setPen(Qt::white);
+  painter.setFont(ArialFont(13, true));
+  painter.drawText(picture.rect(), Qt::AlignCenter, "T2");
+  painter.end();
+  return QIcon(picture);
+}
+
+MainWindow::MainWindow(const ClientCore& core, SysTray* tray, QWidget* parent)
+    : QWidget(parent), core_(core) {
   setObjectName("frmMain");
   setWindowTitle(text::FromWire(core.caption()));
   resize(Twips(9000), Twips(3795));  // starts collapsed
@@ -180,7 +182,9 @@ MainWindow::MainWindow(const ClientCore& core, QWidget* parent) : QWidget(parent
 
   const QIcon icon = ProgramIcon();
   setWindowIcon(icon);
-  M_SysTray = new SysTray(icon, "Tovalo2", this);
+  // The icon made at start-up, before the first dialog, or one of its own.
+  M_SysTray = tray != nullptr ? tray : new SysTray(icon, "Tovalo2", this);
+  M_SysTray->setParent(this);
   M_SysTray->AddMenuItem("Show/Hide Tovalo2", "showhide", true);
   M_SysTray->AddMenuItem("&About Tovalo2", "about", false);
   M_SysTray->AddMenuItem("-", "sep1", false);

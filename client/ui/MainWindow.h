@@ -2,6 +2,7 @@
 // frmMain: the people lists, the inbox and the queued list, and the status band. Renders the
 // core's state; owns no data. Its close box hides it (minimises it where there is no tray).
 // It owns the tray icon (M_SysTray) and collapses and expands in steps.
+#include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 
@@ -26,10 +27,14 @@ class OptionsPanel;
 class StatusBand;
 class SysTray;
 
+// imgIcon: the program's picture, in the tray and on the window.
+QIcon ProgramIcon();
+
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit MainWindow(const ClientCore& core, QWidget* parent = nullptr);
+  // tray: the notification-area icon start-up made (empty: the window makes its own).
+  explicit MainWindow(const ClientCore& core, SysTray* tray = nullptr, QWidget* parent = nullptr);
 
   void RenderPeople();
   void RenderMessages();

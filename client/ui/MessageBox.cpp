@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 
 #include "client/ui/Look.h"
@@ -77,6 +79,9 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& request, QWidget* pa
   text_->setReadOnly(true);
   text_->setFont(ArialFont(9));
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QTextOption centred = text_->document()->defaultTextOption();
+  centred.setAlignment(Qt::AlignHCenter);
+  text_->document()->setDefaultTextOption(centred);
   text_->setGeometry(area);
   text_->setVisible(request.scrolling);
 

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QTextDocument>
 
 #include "common/text/UiText.h"
 
@@ -22,7 +23,14 @@ SysTray::~SysTray() = default;
 
 void SysTray::ToolTip(const QString& tip) {
   tip_ = text::FromWire(CutToolTip(text::ToWire(tip)));
-  tray_->setToolTip(tip_);
+  tray_->setToolTip(PlainToolTip(tip_));
+}
+
+// Qt draws a tip that looks like markup as markup: such a tip goes escaped, as rich text
+// that shows it literally.
+QString PlainToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return "<p style=\"white-space:pre\">" + text.toHtmlEscaped() + "</p>";
 }
 
 void SysTray::IconHandle(const QIcon& icon) {

@@ -15,6 +15,9 @@ class QMenu;
 namespace tovalo::client::ui {
 
 inline constexpr int kLeftButton = 1;
+
+// The tip as the platform's tool tip takes it, so that it shows as plain text.
+QString PlainToolTip(const QString& text);
 inline constexpr int kRightButton = 2;
 
 class SysTray : public QObject {

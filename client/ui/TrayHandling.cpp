@@ -8,6 +8,7 @@
 #include "client/ui/MainWindow.h"
 #include "client/ui/SplashWindow.h"
 #include "client/ui/SysTray.h"
+#include "client/ui/WindowPlace.h"
 
 namespace tovalo::client::ui {
 
@@ -23,9 +24,7 @@ void ClientWindows::ToggleMainWindow(bool releaseTopmost) {
     main_->hide();
     return;
   }
-  main_->showNormal();
-  main_->raise();
-  main_->activateWindow();
+  place_->Show(true);
   if (releaseTopmost) SetTopmost(*main_, false);
 }
 

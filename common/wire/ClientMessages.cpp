@@ -41,6 +41,10 @@ std::string BuildAccepted(std::string_view settings, std::string_view messages, 
 
 std::string BuildRejected(std::string_view reason) { return BuildRecord(kRejected, reason); }
 
+std::string BuildReplaced(std::string_view workstation) {
+  return BuildRecord(kReplaced, workstation);
+}
+
 std::string BuildUserList(const std::vector<std::string>& connected,
                           const std::vector<std::string>& allUsers,
                           const std::vector<std::string>& mobiles) {

@@ -26,6 +26,8 @@ std::string BuildIdentify();
 std::string BuildAccepted(std::string_view settings, std::string_view messages, bool beep,
                           std::string_view alias);
 std::string BuildRejected(std::string_view reason = {});
+// Field 1: the workstation of the login that replaced this connection.
+std::string BuildReplaced(std::string_view workstation);
 // Each name of each list followed by 0xDF.
 std::string BuildUserList(const std::vector<std::string>& connected,
                           const std::vector<std::string>& allUsers,

@@ -21,6 +21,8 @@ inline constexpr std::string_view kUserList = "userlist";
 inline constexpr std::string_view kMobileReceived = "mobilereceived";
 inline constexpr std::string_view kPopupMessage = "popupmessage";
 inline constexpr std::string_view kInformation = "information";
+// Sent to a connection a newer login of the same user at the same workstation replaces.
+inline constexpr std::string_view kReplaced = "replaced";
 // Understood by the client, never sent by the Doriradu.
 inline constexpr std::string_view kReload = "reload";
 inline constexpr std::string_view kMobileSent = "mobilesent";

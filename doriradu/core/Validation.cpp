@@ -90,7 +90,11 @@ void ReplaceStaleRows(CoreState& state, ConnectionRow& row, const Attempt& attem
   }
   if (SameName(other->workstation, attempt->workstation)) {
     state.Log("Removing old reference for " + other->username);
-    RemoveConnection(state, other->id);  // no record, no broadcast
+    // The old client learns why, so it stops logging in again by itself; the close lets
+    // the record out first. No broadcast.
+    const ConnectionId stale = other->id;
+    SendToConnection(state, stale, wire::BuildReplaced(attempt->workstation));
+    RemoveConnection(state, stale);
     ContinueWith(state, row.id, milliseconds(0),
                  [attempt](CoreState& s, ConnectionRow& r) { ReplaceStaleRows(s, r, attempt); });
     return;

@@ -2,9 +2,11 @@
 // the hidden main window and parked banner, the splash's life, and the connection to the
 // stored address.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include "client/app/Startup.h"
 #include "common/platform/SettingsStore.h"
 #include "common/platform/SingleInstance.h"
+#include "common/wire/ClientMessages.h"
 
 namespace tovalo::client::app {
 namespace {
@@ -114,10 +117,52 @@ TEST_F(RunClientTest, SystemNameAndTheSplashUntilConnecting) {
 
 TEST_F(RunClientTest, LogShowAsksAndSaves) {
   ui.login = ScriptedStartupUi::TypeLogin("carol", true);
+  int traysWhileAsking = 0;
+  ui.whileAsking = [&] {
+    if (qApp->findChild<QObject*>("frmSysTray") != nullptr) ++traysWhileAsking;
+  };
   const Seen seen = Run({"-nosplash", "-logshow"});
   ASSERT_TRUE(seen.connected);
   EXPECT_EQ(seen.caption, "Tovalo2 - carol");
   EXPECT_EQ(platform::SettingsStore().Read("Client", "LoginName"), "carol");
+  EXPECT_EQ(traysWhileAsking, 1) << "the tray icon shows while the Login dialog asks";
+}
+
+// Something outside the client ends its event loop: the closing sequence still runs, and
+// with "-inkeep" the inbox reaches the Doriradu before the connection closes.
+TEST_F(RunClientTest, LoopEndedFromOutsideStillSavesTheMessages) {
+  QTcpSocket* peer = nullptr;
+  QByteArray got;
+  bool peerClosed = false, quit = false;
+  QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+    peer = listener.nextPendingConnection();
+    QObject::connect(peer, &QTcpSocket::readyRead, peer, [&] {
+      got += peer->readAll();
+      if (!quit && got.contains("received")) {
+        quit = true;
+        QTimer::singleShot(0, qApp, [] { qApp->exit(0); });
+      }
+    });
+    QObject::connect(peer, &QTcpSocket::disconnected, peer, [&] { peerClosed = true; });
+    const std::string records =
+        wire::BuildIdentify() + wire::BuildAccepted("", "", false, "Alice") +
+        wire::BuildForwardedMessage("Bob", "keep me", "2026/12/18 09:00:00");
+    peer->write(records.data(), static_cast<qint64>(records.size()));
+  });
+  QTimer bound;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, qApp, [] { qApp->exit(3); });
+  bound.start(15'000);
+  status = RunClient(*qApp, {"-log", "-nosplash", "-inkeep"}, ui, names);
+  bound.stop();
+  QDeadlineTimer deadline(5000);
+  while (!peerClosed && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  listener.disconnect();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(peerClosed);
+  const int save = got.lastIndexOf("savemessages");
+  ASSERT_GE(save, 0) << got.toStdString();
+  EXPECT_GT(got.indexOf("keep me", save), save) << "the inbox went with it";
 }
 
 TEST_F(RunClientTest, SecondInstanceEndsSilently) {
@@ -133,7 +178,14 @@ TEST_F(RunClientTest, SecondInstanceEndsSilently) {
 TEST_F(RunClientTest, FirstRunCancelledEndsTheClient) {
   platform::SettingsStore().Write("Server", "ServerName", "");
   ui.options = [](ui::OptionsDialog& dialog) { dialog.reject(); };
+  // The tray icon is there before the first message, so the program can always be found.
+  std::vector<bool> trayWhileAsking;
+  ui.whileAsking = [&] {
+    trayWhileAsking.push_back(qApp->findChild<QObject*>("frmSysTray") != nullptr);
+  };
   const Seen seen = Run({"-nosplash"});
+  EXPECT_EQ(trayWhileAsking, std::vector<bool>{true});
+  EXPECT_EQ(qApp->findChild<QObject*>("frmSysTray"), nullptr) << "gone with the client";
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(seen.connected);
   EXPECT_EQ(ui.log, (Log{"message box: Tovalo2", "options"}));

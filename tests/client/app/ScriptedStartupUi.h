@@ -30,6 +30,7 @@ class ScriptedStartupUi : public StartupUi {
   int ShowMessageBox(const ui::MessageBoxRequest& request) override {
     log.push_back("message box: " + request.caption.toStdString());
     boxes.push_back(request);
+    if (whileAsking) whileAsking();
     return request.yesNo ? yesNoAnswer : ui::kAnswerOk;
   }
   void RunOptionsDialog(ui::OptionsDialog& dialog) override {
@@ -38,6 +39,7 @@ class ScriptedStartupUi : public StartupUi {
   }
   void RunLoginDialog(ui::LoginDialog& dialog) override {
     log.push_back("login");
+    if (whileAsking) whileAsking();
     loginPrepared = {dialog.nameBox()->text().toStdString(), dialog.saveBox()->isChecked()};
     if (login) login(dialog);
   }
@@ -58,6 +60,8 @@ class ScriptedStartupUi : public StartupUi {
   int yesNoAnswer = ui::kAnswerYes;
   std::function<void(ui::OptionsDialog&)> options;
   std::function<void(ui::LoginDialog&)> login;
+  // Runs while each message box or dialog is up (the test looks at the program then).
+  std::function<void()> whileAsking;
 };
 
 }  // namespace tovalo::client::app::testing

@@ -229,6 +229,71 @@ TEST_F(ReconnectTest, NewAddressTakenByTheNextConnection) {
   EXPECT_EQ(host.connects.back(), (std::pair<std::string, std::uint16_t>{"other", 6000}));
 }
 
+// Two clients of one login on one computer: the Doriradu gives the connection to the newer
+// one and tells the older why. The older must not take it back by itself.
+TEST_F(ReconnectTest, ReplacedClosesAndStopsRetryingUntilTheUserConnects) {
+  LogIn();
+  const std::size_t before = host.connects.size();
+  const int closes = host.closes;
+  Bytes(Rec("replaced", "PC1"));
+  EXPECT_EQ(host.closes, closes + 1) << "the client lets the connection go itself";
+  EXPECT_FALSE(core->state().connected);
+  EXPECT_EQ(dialog, std::vector<bool>{true});
+  EXPECT_TRUE(core->replacedElsewhere());
+  core->OnPeerClosed();  // the Doriradu's close, should it still come
+  host.AdvanceSeconds(30 * 60);
+  EXPECT_EQ(host.connects.size(), before) << "no automatic try takes the connection back";
+  EXPECT_EQ(dialog, std::vector<bool>{true});
+
+  // The user decides for this computer: one try, and the retries come back with it.
+  core->ConnectNow();
+  EXPECT_FALSE(core->replacedElsewhere());
+  EXPECT_EQ(host.connects.size(), before + 1);
+  core->OnSocketError(10061);
+  host.AdvanceSeconds(3);
+  EXPECT_EQ(host.connects.size(), before + 2);
+}
+
+// The default first delay is 2 s; a site (or a test) may set another.
+TEST_F(ReconnectTest, FirstRetryDelayIsASetting) {
+  config.retryDelay = std::chrono::milliseconds(100);
+  StartCore();
+  core->OnSocketError(10061);
+  const std::size_t before = host.connects.size();
+  host.AdvanceBy(std::chrono::milliseconds(99));
+  EXPECT_EQ(host.connects.size(), before);
+  host.AdvanceBy(std::chrono::milliseconds(1));
+  EXPECT_EQ(host.connects.size(), before + 1);
+  core->OnSocketError(10061);
+  host.AdvanceBy(std::chrono::milliseconds(199));
+  EXPECT_EQ(host.connects.size(), before + 1);
+  host.AdvanceBy(std::chrono::milliseconds(1));
+  EXPECT_EQ(host.connects.size(), before + 2);
+}
+
+// The dialog takes the keyboard once, when a connection in use is lost; its returns while
+// the Doriradu stays away (a try that connects and drops, a failed Connect) do not.
+TEST_F(ReconnectTest, DialogComesToTheFrontOnlyForTheFirstLoss) {
+  LogIn();
+  PeerCloses();
+  ASSERT_EQ(dialog, std::vector<bool>{true});
+  EXPECT_TRUE(core->reconnectDialogToFront());
+  host.AdvanceSeconds(3);
+  Connects();  // a try connects: the dialog closes
+  PeerCloses();  // and the Doriradu drops it before "accepted"
+  ASSERT_EQ(dialog, (std::vector<bool>{true, false, true}));
+  EXPECT_FALSE(core->reconnectDialogToFront());
+  core->ConnectNow();
+  core->OnSocketError(10061);
+  ASSERT_EQ(dialog.size(), 5u);
+  EXPECT_FALSE(core->reconnectDialogToFront());
+  // Back in use, then lost again: to the front once more.
+  LogIn();
+  PeerCloses();
+  EXPECT_TRUE(dialog.back());
+  EXPECT_TRUE(core->reconnectDialogToFront());
+}
+
 TEST_F(ReconnectTest, ExitSavesClosesAndStopsTimers) {
   LogIn();
   core->ExitClient();

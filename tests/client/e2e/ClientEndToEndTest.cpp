@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <memory>
+
 #include "ClientProcess.h"
 #include "DataFolder.h"
 #include "DoriraduProcess.h"
@@ -59,6 +63,80 @@ TEST(ClientEndToEndTest, TwoClientsLogInSeeEachOtherAndGetAMessage) {
   EXPECT_EQ(receivedBy, (std::vector<std::string>{"Alice", "Bob"}));
   EXPECT_TRUE(alice.WaitForLine("inbox entry 1"));
   EXPECT_TRUE(bob.WaitForLine("inbox entry 1"));
+}
+
+// Two desktop sessions of one user on one computer (two stores, one workstation name): the
+// second client takes the connection over once, and the first one stops trying to take it
+// back. The first reconnection delay is cut to 100 ms, so 3 s here stand for many rounds
+// of the 2 s the clients use by default.
+TEST(ClientEndToEndTest, SameUserTwiceOnOneComputerTakesOverExactlyOnce) {
+  DataFolder folder;
+  folder.WriteConfig({{"demo1", "Alice"}});
+  DoriraduProcess server(folder.path());
+  ASSERT_TRUE(server.StartAndWaitReady()) << server.standardError().toStdString();
+
+  ClientProcess first("127.0.0.1", folder.clientPort(), "demo1");
+  first.AddClientSetting("RetryDelay=100");
+  first.Start();
+  ASSERT_TRUE(first.WaitForLine("record accepted")) << first.output().toStdString();
+  ClientProcess second("127.0.0.1", folder.clientPort(), "demo1");
+  second.AddClientSetting("RetryDelay=100");
+  second.Start();
+  ASSERT_TRUE(second.WaitForLine("record accepted")) << second.output().toStdString();
+  ASSERT_TRUE(server.WaitForLine("Removing old reference for Alice"));
+  ASSERT_TRUE(first.WaitForLine("record replaced")) << first.output().toStdString();
+
+  server.WaitForLine("no such line", 3000);  // the time the fight took 30 rounds
+  int takeovers = 0;
+  for (const QString& line : server.lines())
+    if (line.contains("Removing old reference for Alice")) ++takeovers;
+  EXPECT_EQ(takeovers, 1) << server.lines().join('\n').toStdString();
+  EXPECT_EQ(first.CountLines("reconnect dialog open"), 1) << first.output().toStdString();
+  EXPECT_EQ(first.CountLines("record accepted"), 1);
+  EXPECT_EQ(second.CountLines("reconnect dialog open"), 0) << second.output().toStdString();
+  EXPECT_TRUE(first.running());
+}
+
+// The signals that stop a process run the closing sequence: with "-inkeep" the inbox goes
+// to the Doriradu before the connection closes, and the program ends normally.
+TEST(ClientEndToEndTest, StopSignalsSaveTheMessagesBeforeTheConnectionCloses) {
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(number);
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, doriradu::testing::FreePort()));
+    ClientProcess client("127.0.0.1", listener.serverPort(), "demo1");
+    client.Start({"-log", "-nosplash", "-inkeep"});
+    ASSERT_TRUE(listener.waitForNewConnection(ClientProcess::kWaitMs))
+        << client.output().toStdString();
+    std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
+    const std::string records =
+        wire::BuildIdentify() + wire::BuildAccepted("", "", false, "Alice") +
+        wire::BuildForwardedMessage("Bob", "keep me", "2026/12/18 09:00:00");
+    peer->write(records.data(), static_cast<qint64>(records.size()));
+    peer->flush();
+    ASSERT_TRUE(client.WaitForLine("inbox entry 1")) << client.output().toStdString();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(client.pid()), number), 0);
+    wire::RecordReader reader;
+    std::vector<wire::Record> got;
+    bool closed = false;
+    for (int i = 0; i < 150 && !closed; ++i) {
+      peer->waitForReadyRead(100);
+      const QByteArray bytes = peer->readAll();
+      for (wire::Record& r : reader.Feed(
+               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        got.push_back(std::move(r));
+      closed = peer->state() == QAbstractSocket::UnconnectedState && peer->bytesAvailable() == 0;
+    }
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().field(0), "savemessages");
+    EXPECT_NE(got.back().field(2).find("keep me"), std::string_view::npos);
+    ASSERT_TRUE(client.WaitForExit()) << client.output().toStdString();
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_EQ(client.CountLines("exit"), 1) << "the closing sequence ran once";
+  }
 }
 
 TEST(ClientEndToEndTest, SecondInstanceOfTheSameUserEndsSilently) {

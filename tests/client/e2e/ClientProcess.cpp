@@ -6,9 +6,18 @@
 
 namespace tovalo::client::testing {
 
+QString ClientProcess::StorePath() const {
+  return QDir(config_.path()).filePath("Tovalo2/Tovalo2.conf");
+}
+
+void ClientProcess::AddClientSetting(const QString& line) {
+  QFile store(StorePath());
+  if (store.open(QIODevice::Append)) store.write((line + "\n").toUtf8());
+}
+
 ClientProcess::ClientProcess(QString serverName, std::uint16_t port, QString loginName) {
   QDir(config_.path()).mkpath("Tovalo2");
-  QFile store(QDir(config_.path()).filePath("Tovalo2/Tovalo2.conf"));
+  QFile store(StorePath());
   if (store.open(QIODevice::WriteOnly)) {
     store.write(QString("[Server]\nServerName=%1\nServerPort=%2\n[Client]\nLoginName=%3\n")
                     .arg(serverName)

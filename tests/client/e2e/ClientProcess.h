@@ -24,6 +24,10 @@ class ClientProcess {
   int CountLines(const QString& needle);
   bool WaitForExit(int timeoutMs = kWaitMs);
   int exitCode() const { return process_.exitCode(); }
+  QProcess::ExitStatus exitStatus() const { return process_.exitStatus(); }
+  qint64 pid() const { return process_.processId(); }
+  // One more line for the store (before Start), such as "RetryDelay=100" under [Client].
+  void AddClientSetting(const QString& line);
   bool running() const { return process_.state() != QProcess::NotRunning; }
   QString output();
   QString configHome() const { return config_.path(); }
@@ -31,6 +35,8 @@ class ClientProcess {
 
  private:
   void Read();
+
+  QString StorePath() const;
 
   QTemporaryDir config_;
   QTemporaryDir runtime_;

@@ -1,6 +1,7 @@
 // The socket adapter on real sockets on 127.0.0.1, with the real core behind it.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -30,8 +31,35 @@ bool Until(const std::function<bool()>& condition, int ms = 5000) {
 class Events : public ClientEvents {
  public:
   void OnReconnectDialog(bool open) override { dialog.push_back(open); }
+  void OnExit() override { ++exits; }
   std::vector<bool> dialog;
+  int exits = 0;
 };
+
+// What a loopback peer read from the client until the connection ended.
+struct PeerRead {
+  std::vector<wire::Record> records;
+  bool ended = false;
+};
+
+PeerRead ReadUntilClosed(QTcpSocket& peer, int ms = 5000) {
+  PeerRead out;
+  wire::RecordReader reader;
+  QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    peer.waitForReadyRead(10);
+    const QByteArray bytes = peer.readAll();
+    for (wire::Record& r :
+         reader.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+      out.records.push_back(std::move(r));
+    if (peer.state() == QAbstractSocket::UnconnectedState && peer.bytesAvailable() == 0) {
+      out.ended = true;
+      break;
+    }
+  }
+  return out;
+}
 
 class SocketHostTest : public ::testing::Test {
  protected:
@@ -53,6 +81,26 @@ class SocketHostTest : public ::testing::Test {
   QTcpSocket* Accept() {
     if (!Until([this] { return server.hasPendingConnections(); })) return nullptr;
     return server.nextPendingConnection();
+  }
+
+  // Logged in with an inbox entry from Bob, whose receipt has gone out.
+  QTcpSocket* LogInWithOneMessage() {
+    core->Start();
+    QTcpSocket* peer = Accept();
+    if (peer == nullptr || !Until([this] { return core->state().connected; })) return nullptr;
+    const std::string records = wire::BuildIdentify() +
+                                wire::BuildAccepted("", "", false, "Alice") +
+                                wire::BuildForwardedMessage("Bob", "keep me", "2026/12/18 09:00:00");
+    peer->write(records.data(), static_cast<qint64>(records.size()));
+    peer->flush();
+    QByteArray got;
+    if (!Until([&] {
+          peer->waitForReadyRead(10);
+          got += peer->readAll();
+          return got.contains("received");
+        }))
+      return nullptr;
+    return peer;
   }
 
   QTcpServer server;
@@ -116,6 +164,68 @@ TEST_F(SocketHostTest, RefusedOpensTheDialogAndSendWarnsWithErrorState) {
   ASSERT_TRUE(Until([this] { return !events.dialog.empty(); }));
   EXPECT_EQ(host.State(), SocketState::Error);
   EXPECT_FALSE(core->SendRecord("stillhere"));
+}
+
+// Exit from the tray, "reload" and "rejected" all end the client through its closing
+// sequence: the "savemessages" it writes last must reach the Doriradu before the close.
+TEST_F(SocketHostTest, ClosingSaveArrivesBeforeTheConnectionEnds) {
+  struct Trigger {
+    const char* name;
+    std::function<void(ClientCore&, QTcpSocket&)> run;
+  };
+  const Trigger triggers[] = {
+      {"tray exit", [](ClientCore& c, QTcpSocket&) { c.ExitClient(); }},
+      {"reload",
+       [](ClientCore&, QTcpSocket& p) { p.write(wire::BuildRecord("reload").c_str()); }},
+      {"rejected", [](ClientCore&, QTcpSocket& p) { p.write(wire::BuildRejected().c_str()); }},
+  };
+  for (const Trigger& trigger : triggers) {
+    SCOPED_TRACE(trigger.name);
+    TearDown();
+    events = Events{};
+    config.switches.inKeep = true;
+    core = std::make_unique<ClientCore>(host, config);
+    core->setEvents(&events);
+    host.setCore(core.get());
+    QTcpSocket* peer = LogInWithOneMessage();
+    ASSERT_NE(peer, nullptr);
+    trigger.run(*core, *peer);
+    peer->flush();
+    const PeerRead read = ReadUntilClosed(*peer);
+    EXPECT_TRUE(read.ended);
+    ASSERT_FALSE(read.records.empty());
+    const wire::Record& last = read.records.back();
+    EXPECT_EQ(last.field(0), "savemessages");
+    EXPECT_NE(last.field(2).find("keep me"), std::string_view::npos) << "-inkeep: the inbox too";
+    EXPECT_EQ(events.exits, 1);
+    bool closed = false;
+    host.WhenClosed([&] { closed = true; });
+    EXPECT_TRUE(Until([&] { return closed; }));
+    delete peer;
+  }
+}
+
+// A Doriradu that takes nothing more: the close gives up after its bound.
+TEST(SocketHostCloseTest, APeerThatTakesNothingIsCutOffAfterTheBound) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  platform::RecordingTone tone;
+  SocketHost host(tone, nullptr, 300);
+  host.Connect("127.0.0.1", server.serverPort());
+  ASSERT_TRUE(Until([&] { return server.hasPendingConnections(); }));
+  std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+  peer->setReadBufferSize(1);
+  ASSERT_TRUE(Until([&] { return host.State() == SocketState::Connected; }));
+  const std::string lots(64u << 20, 'x');  // far more than the socket buffers hold
+  host.Send(lots);
+  QElapsedTimer waited;
+  waited.start();
+  host.Close();
+  bool closed = false;
+  host.WhenClosed([&] { closed = true; });
+  ASSERT_TRUE(Until([&] { return closed; }, 5000));
+  EXPECT_GE(waited.elapsed(), 250);
+  EXPECT_EQ(host.State(), SocketState::Closed);
 }
 
 TEST_F(SocketHostTest, TimersRunAndCancel) {

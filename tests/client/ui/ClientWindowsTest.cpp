@@ -2,11 +2,16 @@
 // user's actions reach it.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDBusMessage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -15,6 +20,7 @@
 #include "FakeClientHost.h"
 #include "WindowsFixture.h"
 #include "client/ui/BannerWindow.h"
+#include "client/ui/ComposePanel.h"
 #include "client/ui/ClientWindows.h"
 #include "client/ui/Dialogs.h"
 #include "client/ui/MainWindow.h"
@@ -27,6 +33,20 @@ namespace {
 
 using testing::FakeClientHost;
 using testing::Rec;
+
+// Counts the events of one type a widget gets.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int& count_;
+};
 
 class ClientWindowsTest : public WindowsFixture {
  protected:
@@ -107,6 +127,60 @@ TEST_F(ClientWindowsTest, BannerMenuRepliesAndWarnsThroughTheWindows) {
   EXPECT_EQ(banner.lines().size(), 2u);  // the stand-in answered OK, not Yes
 }
 
+// Reply from a banner while another program has the keyboard: the main window comes
+// forward and the message entry takes the keyboard.
+TEST_F(ClientWindowsTest, BannerReplyBringsTheWindowForwardWithTheEntryFocused) {
+  LogIn();
+  core->OnBytes(Rec("message", "Bob", "hi", "2026/12/16 09:00:01"));
+  BannerWindow& banner = windows->bannerWindow();
+  ASSERT_EQ(banner.lines().size(), 1u);
+  MainWindow& main = windows->mainWindow();
+  ASSERT_TRUE(main.isVisible());
+  QWidget other;
+  other.setWindowTitle("another program");
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == &other; }));
+  QTest::mouseClick(&banner, Qt::RightButton, {}, QPoint(5, 1));
+  banner.menu()->hide();
+  banner.menu()->findChild<QAction*>("mnuReplyBanner")->trigger();
+  ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == &main; }));
+  QWidget* focus = QApplication::focusWidget();
+  QComboBox* entry = main.compose()->messageEntry();
+  EXPECT_TRUE(focus == entry || focus == entry->lineEdit());
+}
+
+// Show and hide from the tray keep the window where the user left it; shown again (as after
+// a reconnection) it never stands under the banner rows.
+TEST_F(ClientWindowsTest, MainWindowKeepsItsPlaceAndStaysClearOfTheBanners) {
+  LogIn();
+  MainWindow& main = windows->mainWindow();
+  main.setGeometry(QRect(QPoint(300, 200), main.size()));
+  const QRect place = main.geometry();
+  int hides = 0;
+  EventCounter counter(QEvent::Hide, hides);
+  main.installEventFilter(&counter);
+  windows->OnMenuClick(0, "showhide");
+  EXPECT_FALSE(main.isVisible());
+  windows->OnMenuClick(0, "showhide");
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(hides, 1) << "showing it again made no new native window";
+  EXPECT_EQ(main.geometry(), place);
+
+  windows->bannerWindow().show();
+  core->OnBytes(Rec("message", "Bob", "one", "2026/12/16 09:00:01"));
+  core->OnBytes(Rec("message", "Bob", "two", "2026/12/16 09:00:02"));
+  ASSERT_EQ(windows->bannerWindow().lines().size(), 2u);
+  const QRect banners = windows->bannerWindow().frameGeometry();
+  ASSERT_GT(banners.height(), 0);
+  main.setGeometry(QRect(QPoint(300, banners.top()), main.size()));
+  main.hide();
+  windows->OnShowMainWindow();  // as the acceptance after a reconnection does
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_GT(main.frameGeometry().top(), banners.bottom());
+  EXPECT_EQ(main.geometry().x(), 300);
+}
+
 TEST_F(ClientWindowsTest, RejectionShowsTheReasonThenExits) {
   LogIn();
   core->OnBytes(Rec("rejected", "Your user name is already logged in on PC9."));
@@ -136,6 +210,82 @@ TEST_F(ClientWindowsTest, ReconnectDialogOpensAndClosesWhenATryConnects) {
   });
   ASSERT_TRUE(Until([&] { return seen && windows->connectDialog() == nullptr; }));
   EXPECT_EQ(exits, 0);
+}
+
+// The dialog is not topmost: it comes to the front once, when the connection in use is
+// lost; its later returns appear without taking the keyboard; Options opens above it.
+TEST_F(ClientWindowsTest, ReconnectDialogComesForwardOnceAndOptionsOpenAboveIt) {
+  LogIn();
+  host.state = SocketState::Closed;
+  core->OnPeerClosed();
+  struct Seen {
+    bool topmost = true, activated = false, withoutActivating = false;
+  };
+  std::vector<Seen> seen;
+  QWidget* optionsParent = nullptr;
+  bool optionsOpened = false, firstBusy = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    ConnectDialog* dialog = windows->connectDialog();
+    if (dialog == nullptr || !dialog->isVisible() || optionsOpened) return;
+    if (seen.size() == 1) {
+      optionsOpened = true;
+      // The second dialog: Options from it, above it.
+      QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->objectName() == "frmOptions" && w->isVisible()) {
+            optionsParent = w->parentWidget();
+            static_cast<QDialog*>(w)->reject();
+          }
+      });
+      dialog->findChild<QPushButton*>("cmdOptions")->click();
+      seen.push_back({static_cast<bool>(dialog->windowFlags() & Qt::WindowStaysOnTopHint), false,
+                      dialog->testAttribute(Qt::WA_ShowWithoutActivating)});
+      host.state = SocketState::Connected;
+      core->OnConnected();
+      return;
+    }
+    if (!seen.empty() || firstBusy) return;
+    firstBusy = true;
+    Seen first;
+    first.topmost = dialog->windowFlags() & Qt::WindowStaysOnTopHint;
+    first.withoutActivating = dialog->testAttribute(Qt::WA_ShowWithoutActivating);
+    first.activated = Until([&] { return QApplication::activeWindow() == dialog; }, 2000);
+    seen.push_back(first);
+    // A try connects, and the Doriradu drops it again before accepting.
+    host.state = SocketState::Connected;
+    core->OnConnected();
+    host.state = SocketState::Closed;
+    core->OnPeerClosed();
+  });
+  poll.start(0);
+  ASSERT_TRUE(Until([&] { return seen.size() == 2 && windows->connectDialog() == nullptr; }));
+  EXPECT_FALSE(seen[0].topmost);
+  EXPECT_TRUE(seen[0].activated);
+  EXPECT_FALSE(seen[0].withoutActivating);
+  EXPECT_FALSE(seen[1].topmost);
+  EXPECT_TRUE(seen[1].withoutActivating) << "its return does not take the keyboard";
+  EXPECT_NE(optionsParent, nullptr);
+  EXPECT_TRUE(optionsParent != nullptr && optionsParent->objectName() == "frmConnect");
+}
+
+// "replaced": no countdown, the reason instead; Connect takes the connection back here.
+TEST_F(ClientWindowsTest, ReplacedDialogSaysWhyAndDoesNotCountDown) {
+  LogIn();
+  core->OnBytes(Rec("replaced", "PC1"));
+  QString shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    ConnectDialog* dialog = windows->connectDialog();
+    if (dialog == nullptr || !dialog->isVisible() || !shown.isEmpty()) return;
+    shown = dialog->nextTry()->text();
+    dialog->findChild<QPushButton*>("cmdConnect")->click();
+  });
+  poll.start(0);
+  const std::size_t before = host.connects.size();
+  ASSERT_TRUE(Until([&] { return !shown.isEmpty() && windows->connectDialog() == nullptr; }));
+  EXPECT_EQ(shown, kReplacedText);
+  EXPECT_EQ(host.connects.size(), before + 1);
 }
 
 TEST_F(ClientWindowsTest, StatusTextsAnimateOneAfterAnother) {
@@ -177,6 +327,26 @@ TEST(ClientWindowsNoticeTest, WithoutPlaceableBannersMessagesBecomeDesktopNotice
   EXPECT_TRUE(core.banners().empty());
   EXPECT_EQ(core.inbox().size(), 1u);
   core.setEvents(nullptr);
+}
+
+// Notification servers read the body as markup: a message shows as the sender typed it.
+TEST(ClientWindowsNoticeTest, NotificationBodyShowsMarkupLiterally) {
+  std::vector<QDBusMessage> calls;
+  const DesktopNoticeFn notify =
+      RealDesktopNotice([&](const QDBusMessage& call) { calls.push_back(call); });
+  for (const QString& text :
+       {QString("At 2026/12/16 09:00:00 from <b>x</b>; <b>x</b>"), QString("a & b"),
+        QString("<a href=\"x\">y</a>"), QString("plain")}) {
+    notify(text);
+    ASSERT_FALSE(calls.empty());
+    ASSERT_GE(calls.back().arguments().size(), 5);
+    const QString body = calls.back().arguments().at(4).toString();
+    EXPECT_FALSE(body.contains('<')) << body.toStdString();
+    QTextDocument shown;
+    shown.setHtml(body);
+    EXPECT_EQ(shown.toPlainText(), text) << body.toStdString();
+    EXPECT_EQ(calls.back().member(), "Notify");
+  }
 }
 
 TEST(ClientWindowsNoticeTest, PlatformsThatPlaceWindowsKeepBanners) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "client/ui/Dialogs.h"
@@ -83,6 +85,26 @@ TEST(MessageBoxTest, IconAndScrollingLayouts) {
   EXPECT_TRUE(scrolling.scrollingText()->isReadOnly());
   EXPECT_EQ(scrolling.windowTitle(), "c");
   EXPECT_TRUE(scrolling.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// The text stands in the middle of the box, the scrolling one ("Display in Box") too: the
+// columns of the drawn text are centred in the text area.
+TEST(MessageBoxTest, TextIsCentredInBothLayouts) {
+  MessageBoxDialog plain(MessageBoxRequest{"Centred", false, "c", false, false});
+  EXPECT_TRUE(plain.label()->alignment() & Qt::AlignHCenter);
+  MessageBoxDialog scrolling(MessageBoxRequest{"Centred", false, "c", false, true});
+  scrolling.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrolling));
+  const QImage image = scrolling.scrollingText()->viewport()->grab().toImage();
+  int left = image.width(), right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "the text is drawn";
+  EXPECT_NEAR((left + right) / 2, image.width() / 2, image.width() / 10);
 }
 
 TEST(MessageBoxTest, TextIsNeverMarkup) {

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -102,6 +103,26 @@ TEST_F(SysTrayTest, ToolTipIsCutToSixtyThreeCharacters) {
     tray.ToolTip(in);
     EXPECT_EQ(tray.ToolTip(), out);
     EXPECT_EQ(tray.trayIcon()->toolTip(), out);
+  }
+}
+
+// A caption holding what looks like markup shows as typed, never as markup.
+TEST_F(SysTrayTest, ToolTipShowsMarkupLiterally) {
+  for (const QString& text :
+       {QString("Tovalo2 - <b>x</b>"), QString("Tovalo2 - a & b"),
+        QString("Tovalo2 - <a href=\"x\">y</a>"), QString("Tovalo2 - a &lt; b"),
+        QString("Tovalo2 - plain")}) {
+    tray.ToolTip(text);
+    EXPECT_EQ(tray.ToolTip(), text);
+    // As Qt's tool tip reads it.
+    const QString tip = tray.trayIcon()->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip)) {
+      shown.setHtml(tip);
+    } else {
+      shown.setPlainText(tip);
+    }
+    EXPECT_EQ(shown.toPlainText(), text) << tip.toStdString();
   }
 }
 

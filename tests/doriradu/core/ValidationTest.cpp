@@ -183,7 +183,12 @@ TEST_F(DoriraduCoreTest, ReconnectFromTheSameWorkstationReplacesTheStaleRow) {
   Bytes(fresh, Iam("Alice", "pc1"));
   EXPECT_FALSE(InTable(old));
   EXPECT_TRUE(host.conn(old).closedByCore);
-  EXPECT_EQ(host.conn(old).records.size(), oldRecords) << "nothing is sent to the old row";
+  ASSERT_EQ(host.conn(old).records.size(), oldRecords + 1) << "only the reason goes to the old row";
+  const auto& replaced = host.conn(old).records.back();
+  EXPECT_EQ(replaced.field(0), "replaced");
+  EXPECT_EQ(replaced.field(1), "pc1") << "the new connection's workstation, as it sent it";
+  EXPECT_EQ(replaced.field(2), "");
+  EXPECT_EQ(replaced.field(3), "");
   EXPECT_TRUE(Received(fresh, "accepted").empty()) << "pending events come first";
   host.RunPending();
   EXPECT_EQ(Received(fresh, "accepted").size(), 1u);
