@@ -29,7 +29,7 @@ add_executable(routeload
   ${CMAKE_CURRENT_LIST_DIR}/routeload/main.cpp
 )
 # The relay is linked in for the self-test, which serves it on a thread of its own.
-target_link_libraries(routeload PRIVATE tovalo_bench_relay Threads::Threads)
+target_link_libraries(routeload PRIVATE tovalo_bench_relay tovalo_bench_tls Threads::Threads)
 
 add_executable(routeload-config
   ${CMAKE_CURRENT_LIST_DIR}/routeload/ServerConfig.cpp

@@ -11,6 +11,9 @@
 #   --pairs N (default 3; 0: none): then N more saturation runs, relay and Doriradu in
 #   turn, each pair's ratio and their median, so a machine whose speed drifts during the
 #   run shows in the spread rather than in one ratio.
+#   --tls: instead, the Doriradu's encrypted client port next to its plain one: saturation
+#   runs on a fresh Doriradu each, plain and TLS in turn (max(--pairs, 1) pairs), each
+#   pair's ratio TLS/plain of messages per second and of CPU per message, and the medians.
 set -euo pipefail
 
 usage() { echo "usage: $0 BUILD_DIR [--clients N] [routeload options ...]" >&2; exit 2; }
@@ -20,12 +23,14 @@ shift
 clients=1000
 scenario=
 pairs=3
+tls=
 passed=()
 while (($#)); do
   case $1 in
     --clients) (($# >= 2)) || usage; clients=$2; shift 2 ;;
     --pairs) (($# >= 2)) && [[ $2 =~ ^[0-9]+$ ]] || usage; pairs=$2; shift 2 ;;
     --scenario) (($# >= 2)) || usage; scenario=$2; shift 2 ;;
+    --tls) tls=1; shift ;;
     *) passed+=("$1"); shift ;;
   esac
 done
@@ -98,6 +103,7 @@ start_doriradu() {
   local ports
   ports=$("$bench/routeload-config" --dir "$dir" --users "$clients" "$@")
   client_port=$(sed -n 's/.*client_port=\([0-9]*\).*/\1/p' <<< "$ports")
+  tls_port=$(sed -n 's/.*tls_port=\([0-9]*\).*/\1/p' <<< "$ports")
   # Its standard output repeats every log line; Doriradu.log stays in the data folder.
   "$doriradu" --headless --data-dir "$dir" > /dev/null 2> "$err" &
   server=$!
@@ -166,6 +172,40 @@ run_pairs() {
     "median cpu_ratio=$(median "${cpu_ratios[@]}") better=higher/lower"
 }
 
+# Saturation of the Doriradu, plain client port and encrypted one in turn, each on a fresh
+# server; a line per pair, then the medians of the ratios TLS/plain.
+run_tls_pairs() {
+  local k n=$((pairs > 0 ? pairs : 1)) ratios=() cpu_ratios=()
+  for ((k = 1; k <= n; k++)); do
+    start_doriradu "$work/plain-$k" "$work/plain-$k.err"
+    "$bench/routeload" --port "$client_port" --server-pid "$server" --clients "$clients" \
+      --settle 6 "${passed[@]}" --scenario saturation > "$work/pair-plain.txt" || true
+    stop_doriradu "$work/plain-$k.err"
+    start_doriradu "$work/tls-$k" "$work/tls-$k.err"
+    "$bench/routeload" --port "$tls_port" --transport tls --server-pid "$server" \
+      --clients "$clients" --settle 6 "${passed[@]}" --scenario saturation \
+      > "$work/pair-tls.txt" || true
+    stop_doriradu "$work/tls-$k.err"
+    local p t pc tc
+    p=$(saturation_value "$work/pair-plain.txt" msgs_per_s)
+    t=$(saturation_value "$work/pair-tls.txt" msgs_per_s)
+    pc=$(saturation_value "$work/pair-plain.txt" cpu_us_per_msg)
+    tc=$(saturation_value "$work/pair-tls.txt" cpu_us_per_msg)
+    if [[ -z $p || -z $t || -z $pc || -z $tc ]]; then
+      echo "tls pair $k: a run gave no saturation figures"
+      continue
+    fi
+    ratios+=("$(awk -v a="$t" -v b="$p" 'BEGIN { printf "%.3f", a / b }')")
+    cpu_ratios+=("$(awk -v a="$tc" -v b="$pc" 'BEGIN { printf "%.3f", a / b }')")
+    echo "tls pair $k saturation plain msgs_per_s=$p cpu_us_per_msg=$pc" \
+      "tls msgs_per_s=$t cpu_us_per_msg=$tc ratio=${ratios[-1]} cpu_ratio=${cpu_ratios[-1]}"
+  done
+  ((${#ratios[@]} > 0)) || return 0
+  median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  echo "tls pairs ${#ratios[@]} saturation median ratio=$(median "${ratios[@]}")" \
+    "median cpu_ratio=$(median "${cpu_ratios[@]}") better=higher/lower"
+}
+
 # One line per figure that both servers measured: the Doriradu's value over the relay's.
 print_ratios() {
   awk '
@@ -204,6 +244,13 @@ echo "routing-bench: self-test of the load generator"
 
 if [[ $scenario == queued ]]; then
   run_queued
+  exit 0
+fi
+
+if [[ -n $tls ]]; then
+  [[ -x $doriradu ]] || { echo "routing-bench: $doriradu is not built" >&2; exit 1; }
+  echo "routing-bench: Doriradu, plain and TLS client port, $clients clients"
+  run_tls_pairs
   exit 0
 fi
 

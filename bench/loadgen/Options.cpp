@@ -35,12 +35,14 @@ bool Needs(const Options& o, std::string& error) {
 std::string UsageText() {
   return "usage: loadgen MODE [options]\n"
          "  prepare   --data-dir DIR --port P --manager-port Q [--users N]\n"
+         "            [--tls-port P2 --manager-tls-port Q2]\n"
          "            writes config.tvl with users demo-user-1..N (N defaults to --clients)\n"
          "  free-port prints a port from 20000 to 32767 that is free on 127.0.0.1 now\n"
          "  login     --port P [--clients N]: N clients connect and log in at once\n"
          "  idle      --port P --server-pid PID [--clients N]: N logged-in idle clients,\n"
          "            the server's resident memory before and after\n"
          "common: [--host 127.x.y.z] [--timeout SECONDS] (default 60, at most 600);\n"
+         "        [--transport plain|tls] (login, idle: tls speaks TLS to --port)\n"
          "        --clients at most 20000\n";
 }
 
@@ -69,6 +71,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       ok = ReadNumber<std::uint16_t>(value, 1, 65535, o.port);
     } else if (name == "--manager-port") {
       ok = ReadNumber<std::uint16_t>(value, 1, 65535, o.managerPort);
+    } else if (name == "--tls-port") {
+      ok = ReadNumber<std::uint16_t>(value, 1, 65535, o.tlsPort);
+    } else if (name == "--manager-tls-port") {
+      ok = ReadNumber<std::uint16_t>(value, 1, 65535, o.managerTlsPort);
+    } else if (name == "--transport") {
+      ok = value == "tls" || value == "plain";
+      o.tls = value == "tls";
     } else if (name == "--clients") {
       ok = ReadNumber(value, 1, kMaxClients, o.clients);
     } else if (name == "--users") {

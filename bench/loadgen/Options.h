@@ -14,6 +14,8 @@ struct Options {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
   std::uint16_t managerPort = 0;
+  std::uint16_t tlsPort = 0, managerTlsPort = 0;  // prepare: the encrypted ports (0: default)
+  bool tls = false;  // login, idle: --transport tls
   int clients = 2'000;
   int users = 0;  // prepare: how many demo users (default: clients)
   int timeoutSeconds = 60;

@@ -34,9 +34,10 @@ std::string Login(std::size_t index) { return "demo-user-" + std::to_string(inde
 
 }  // namespace
 
-Swarm::Swarm(const sockaddr_in& server, int count, Clock::time_point deadline)
+Swarm::Swarm(const sockaddr_in& server, int count, Clock::time_point deadline, bool tls)
     : server_(server),
       deadline_(deadline),
+      tls_(tls),
       epoll_(::epoll_create1(EPOLL_CLOEXEC)),
       clients_(static_cast<std::size_t>(count)),
       readBuffer_(kReadSize) {}
@@ -118,18 +119,24 @@ void Swarm::OnConnected(std::size_t index) {
   client.connected = Clock::now();
   client.phase = Phase::Identifying;
   Watch(client.fd, index, EPOLLIN | EPOLLRDHUP, false);
+  if (tls_) {
+    client.tls = std::make_unique<bench::ClientTls>(client.fd);
+    client.tls->Start();
+  }
 }
 
 void Swarm::ReadFrom(std::size_t index) {
   Client& client = clients_[index];
   for (;;) {
-    const ssize_t n = ::read(client.fd, readBuffer_.data(), readBuffer_.size());
+    const ssize_t n = client.tls ? client.tls->Recv(readBuffer_.data(), readBuffer_.size())
+                                 : ::read(client.fd, readBuffer_.data(), readBuffer_.size());
     if (n > 0) {
       lastByte_ = Clock::now();
       client.scanner.Feed(std::string_view(readBuffer_.data(), static_cast<std::size_t>(n)),
                           [&](const ScannedRecord& record) { OnRecord(index, record); });
       if (client.phase == Phase::Failed) return;
-      if (static_cast<std::size_t>(n) < readBuffer_.size()) return;
+      // TLS hands over a record at a time: read on until the socket is empty.
+      if (!client.tls && static_cast<std::size_t>(n) < readBuffer_.size()) return;
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
@@ -143,7 +150,9 @@ void Swarm::OnRecord(std::size_t index, const ScannedRecord& record) {
   if (client.phase == Phase::Failed) return;
   if (record.command == wire::kIdentify && client.phase == Phase::Identifying) {
     const std::string iam = wire::BuildIam(Login(index), "loadgen-" + std::to_string(index + 1));
-    if (::write(client.fd, iam.data(), iam.size()) != static_cast<ssize_t>(iam.size())) {
+    const ssize_t written = client.tls ? client.tls->Send(iam.data(), iam.size())
+                                       : ::write(client.fd, iam.data(), iam.size());
+    if (written != static_cast<ssize_t>(iam.size())) {
       Fail(client);
       return;
     }
@@ -174,6 +183,7 @@ bool Swarm::Unfinished(const Client& client) const {
 void Swarm::Fail(Client& client) {
   if (Unfinished(client)) --unfinished_;
   client.phase = Phase::Failed;
+  client.tls.reset();
   if (client.fd >= 0) ::close(client.fd);  // also leaves the epoll set
   client.fd = -1;
 }

@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "RecordScanner.h"
+#include "bench/tls/ClientTls.h"
 
 namespace tovalo::loadgen {
 
@@ -26,12 +28,12 @@ struct SwarmReport {
   std::optional<Millis> acceptedP50, acceptedP90, acceptedP99;
 };
 
-// Many clients on one epoll loop, each a plain non-blocking socket: it connects, answers
+// Many clients on one epoll loop, each a non-blocking socket (plain, or TLS): it connects, answers
 // "identify" with "iam" as demo-user-<n>, and keeps reading whatever the server sends.
 // Nothing runs past the deadline given at construction.
 class Swarm {
  public:
-  Swarm(const sockaddr_in& server, int count, Clock::time_point deadline);
+  Swarm(const sockaddr_in& server, int count, Clock::time_point deadline, bool tls = false);
   ~Swarm();
   Swarm(const Swarm&) = delete;
   Swarm& operator=(const Swarm&) = delete;
@@ -58,6 +60,7 @@ class Swarm {
     std::optional<Clock::time_point> fullBroadcast;  // first after the direct "userlist"
                                                      // naming all as logged in
     bool rejected = false;
+    std::unique_ptr<bench::ClientTls> tls;
   };
 
   void Poll(Clock::duration wait);
@@ -71,6 +74,7 @@ class Swarm {
 
   sockaddr_in server_;
   Clock::time_point deadline_;
+  bool tls_ = false;
   int epoll_ = -1;
   std::vector<Client> clients_;
   std::size_t unfinished_ = 0;

@@ -67,7 +67,7 @@ bool AllIn(const SwarmReport& r) { return r.accepted == r.clients && r.listed ==
 
 // Scenario a: every client connects and logs in at once.
 int RunLogin(const Options& o, const sockaddr_in& server) {
-  Swarm swarm(server, o.clients, Clock::now() + std::chrono::seconds(o.timeoutSeconds));
+  Swarm swarm(server, o.clients, Clock::now() + std::chrono::seconds(o.timeoutSeconds), o.tls);
   std::string error;
   if (!swarm.WaitUntilListening() || !swarm.ConnectAll(error)) {
     std::fprintf(stderr, "loadgen: cannot reach the server %s\n", error.c_str());
@@ -75,7 +75,7 @@ int RunLogin(const Options& o, const sockaddr_in& server) {
   }
   const bool finished = swarm.RunLogins();
   const SwarmReport report = swarm.Report();
-  std::printf("== login burst\n");
+  std::printf("== login burst%s\n", o.tls ? " over TLS" : "");
   PrintLogins(report, finished);
   return finished && AllIn(report) ? 0 : 1;
 }
@@ -88,7 +88,7 @@ void PrintMemory(const char* what, std::uint64_t bytes, std::uint64_t empty, int
 
 // Scenario b: logged-in clients that stay idle, and what they cost the server.
 int RunIdle(const Options& o, const sockaddr_in& server) {
-  Swarm swarm(server, o.clients, Clock::now() + std::chrono::seconds(o.timeoutSeconds));
+  Swarm swarm(server, o.clients, Clock::now() + std::chrono::seconds(o.timeoutSeconds), o.tls);
   std::string error;
   if (!swarm.WaitUntilListening()) {
     std::fprintf(stderr, "loadgen: cannot reach the server\n");
@@ -109,7 +109,7 @@ int RunIdle(const Options& o, const sockaddr_in& server) {
   const auto idle = ResidentBytes(o.serverPid);
   const SwarmReport report = swarm.Report();
 
-  std::printf("== %d idle validated connections\n", o.clients);
+  std::printf("== %d idle validated connections%s\n", o.clients, o.tls ? " over TLS" : "");
   PrintLogins(report, loggedIn);
   PrintMillis("last connect -> broadcast reached all", report.lastConnectToBroadcast);
   std::printf("  %-38s %9.1f MiB\n", "server, empty",
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
   }
   const Options& o = *options;
   if (o.mode == "prepare") {
-    error = WriteDemoConfig(o.dataDir, o.port, o.managerPort, o.users);
+    error = WriteDemoConfig(o.dataDir, o.port, o.managerPort, o.users, o.tlsPort,
+                            o.managerTlsPort);
     if (!error.empty()) std::fprintf(stderr, "loadgen: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }

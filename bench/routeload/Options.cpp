@@ -46,6 +46,11 @@ const std::map<std::string_view, Setter>& ValueOptions() {
          o.scenario = t;
          return t == "saturation" || t == "rate" || t == "fanout" || t == "queued" || t == "all";
        }},
+      {"--transport",
+       [](Options& o, std::string_view t) {
+         o.tls = t == "tls";
+         return t == "tls" || t == "plain";
+       }},
       {"--absent-user",
        [](Options& o, std::string_view t) {
          o.absentUser = t;
@@ -76,6 +81,7 @@ std::string UsageText() {
          "       routeload --self-test\n"
          "  --host A            server address, inside 127.0.0.0/8 (default 127.0.0.1)\n"
          "  --clients N         clients logged in as user1..userN (default 1000)\n"
+         "  --transport T       plain or tls (the server's encrypted client port)\n"
          "  --scenario S        saturation, rate, fanout, queued or all (default all;\n"
          "                      all leaves out queued, which needs the Doriradu)\n"
          "  --receipts          recipients answer \"received\" (saturation and rate;\n"

@@ -37,6 +37,7 @@ struct Options {
   long serverPid = 0;           // whose CPU time is measured (0: none)
   std::uint64_t seed = 1;
   bool selfTest = false;
+  bool tls = false;  // the clients speak TLS to --port
 };
 
 // The usage text, for --help and for mistakes.

@@ -40,7 +40,8 @@ std::string ChooseFreePorts(ServerConfig& config) {
   std::uniform_int_distribution<int> tried(kLowestTried, kHighestServerPort);
   std::vector<int> held;
   std::string error;
-  for (std::uint16_t* port : {&config.clientPort, &config.managerPort}) {
+  for (std::uint16_t* port :
+       {&config.clientPort, &config.managerPort, &config.tlsPort, &config.managerTlsPort}) {
     for (int attempt = 0; *port == 0 && attempt < kAttempts; ++attempt) {
       const auto candidate = static_cast<std::uint16_t>(tried(random));
       const int fd = Hold(candidate);
@@ -76,6 +77,9 @@ std::string WriteServerConfig(ServerConfig& config) {
   bool written =
       engine.Write(kGeneral, "ServerPort", std::to_string(config.clientPort), path) &&
       engine.Write(kGeneral, "ServerManagerPort", std::to_string(config.managerPort), path) &&
+      engine.Write(kGeneral, "ServerTlsPort", std::to_string(config.tlsPort), path) &&
+      engine.Write(kGeneral, "ServerManagerTlsPort", std::to_string(config.managerTlsPort),
+                   path) &&
       engine.Write(kGeneral, "Beep", "True", path) &&
       engine.Write(kGeneral, "WorkstationLimiting", "False", path);
   for (int i = 1; written && i <= config.users; ++i) {

@@ -12,6 +12,8 @@ struct ServerConfig {
   std::string dataDir;
   std::uint16_t clientPort = 0;   // 0: a free port is chosen
   std::uint16_t managerPort = 0;  // 0: a free port is chosen
+  std::uint16_t tlsPort = 0;         // the encrypted client port; 0: a free port is chosen
+  std::uint16_t managerTlsPort = 0;  // 0: a free port is chosen
   int users = 1'000;              // user1..userN, each under its login as alias
   std::string absentUser;         // one user more, for the queued scenario; empty: none
 };

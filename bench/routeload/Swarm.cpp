@@ -44,8 +44,10 @@ bool RefusedForNow(int error) {
 
 }  // namespace
 
-Swarm::Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases)
+Swarm::Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases,
+             bool tls)
     : server_(server),
+      tls_(tls),
       members_(clients),
       clients_(static_cast<std::size_t>(clients) + standbyAliases.size()),
       readBuffer_(kReadChunk) {
@@ -148,6 +150,7 @@ void Swarm::RetryLater(int index) {
   }
   client.state = State::Waiting;
   client.out.Clear();
+  client.tls.reset();
   ++refusals_;
   client.retryAt = Clock::now() + kRetryDelay;
   toConnect_.push_back(index);
@@ -168,6 +171,10 @@ void Swarm::OnConnected(int index) {
   }
   client.state = State::AwaitIdentify;
   Watch(index, false);
+  if (tls_) {
+    client.tls = std::make_unique<ClientTls>(client.fd);
+    client.tls->Start();
+  }
 }
 
 void Swarm::OnLoginRecord(int index, const wire::RecordView& record) {
@@ -203,7 +210,7 @@ void Swarm::Poll(std::chrono::nanoseconds timeout, SwarmHandler& handler) {
     }
     if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) OnReadable(index, handler);
     if (client.fd >= 0 && client.writeArmed && (events[i].events & EPOLLOUT)) {
-      const auto result = client.out.FlushTo(client.fd);
+      const auto result = FlushOut(client);
       if (result == OutputBuffer::Flush::Failed) Drop(index);
       if (result == OutputBuffer::Flush::Done) Watch(index, false);
     }
@@ -211,9 +218,27 @@ void Swarm::Poll(std::chrono::nanoseconds timeout, SwarmHandler& handler) {
   FlushDirty();
 }
 
+OutputBuffer::Flush Swarm::FlushOut(Client& client) {
+  if (!client.tls) return client.out.FlushTo(client.fd);
+  return client.out.FlushWith(
+      [&client](const char* bytes, std::size_t size) { return client.tls->Send(bytes, size); });
+}
+
+// TLS hands over one record at a time: a few are taken per event, as a plain read would.
+ssize_t Swarm::Receive(Client& client) {
+  if (!client.tls) return ::recv(client.fd, readBuffer_.data(), readBuffer_.size(), 0);
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t n = client.tls->Recv(readBuffer_.data() + total, readBuffer_.size() - total);
+    if (n <= 0) return total > 0 ? static_cast<ssize_t>(total) : n;
+    total += static_cast<std::size_t>(n);
+    if (readBuffer_.size() - total < 16 * 1024) return static_cast<ssize_t>(total);
+  }
+}
+
 void Swarm::OnReadable(int index, SwarmHandler& handler) {
   Client& client = clients_[static_cast<std::size_t>(index)];
-  const ssize_t n = ::recv(client.fd, readBuffer_.data(), readBuffer_.size(), 0);
+  const ssize_t n = Receive(client);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
   if (n <= 0) {
     if (client.state == State::Ready) return Drop(index);
@@ -237,6 +262,7 @@ void Swarm::Drop(int index) {
   if (client.fd < 0) return;
   if (client.state == State::Ready) ++closedCount_;
   ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, client.fd, nullptr);
+  client.tls.reset();
   ::close(client.fd);
   client.fd = -1;
   client.state = State::Closed;
@@ -263,7 +289,7 @@ void Swarm::FlushDirty() {
     Client& client = clients_[static_cast<std::size_t>(index)];
     client.dirty = false;
     if (client.fd < 0 || client.writeArmed) continue;
-    const auto result = client.out.FlushTo(client.fd);
+    const auto result = FlushOut(client);
     if (result == OutputBuffer::Flush::Failed) Drop(index);
     if (result == OutputBuffer::Flush::Blocked) Watch(index, true);
   }

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/relay/OutputBuffer.h"
+#include "bench/tls/ClientTls.h"
 #include "common/wire/Record.h"
 
 namespace tovalo::bench {
@@ -30,7 +32,9 @@ class SwarmHandler {
 // in only when asked to, and no traffic is addressed to them unless a scenario does so.
 class Swarm {
  public:
-  Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases = {});
+  // tls: every connection speaks TLS (the server's encrypted client port).
+  Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases = {},
+        bool tls = false);
   ~Swarm();
   Swarm(const Swarm&) = delete;
   Swarm& operator=(const Swarm&) = delete;
@@ -75,7 +79,10 @@ class Swarm {
     bool writeArmed = false;
     Clock::time_point retryAt{};
     std::optional<Clock::time_point> loggedInAt;  // when "accepted" arrived
+    std::unique_ptr<ClientTls> tls;
   };
+  OutputBuffer::Flush FlushOut(Client& client);
+  ssize_t Receive(Client& client);
 
   void StartDueConnects();
   bool StartConnect(int index);
@@ -90,6 +97,7 @@ class Swarm {
 
   int epollFd_ = -1;
   sockaddr_in server_;
+  bool tls_ = false;
   int members_;
   std::vector<Client> clients_;
   std::vector<std::string> aliases_;

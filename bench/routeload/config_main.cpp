@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "routeload-config: %s\n", error.c_str());
     return 1;
   }
-  std::printf("client_port=%u manager_port=%u\n", static_cast<unsigned>(config.clientPort),
-              static_cast<unsigned>(config.managerPort));
+  std::printf("client_port=%u manager_port=%u tls_port=%u\n",
+              static_cast<unsigned>(config.clientPort), static_cast<unsigned>(config.managerPort),
+              static_cast<unsigned>(config.tlsPort));
   return 0;
 }

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   // The queued scenario's absent user logs in last, as the swarm's standby client.
   std::vector<std::string> standby;
   if (options->scenario == "queued") standby.push_back(options->absentUser);
-  Swarm swarm(*LoopbackAddress(options->host, options->port), options->clients, standby);
+  Swarm swarm(*LoopbackAddress(options->host, options->port), options->clients, standby,
+              options->tls);
   const long serverPid = options->serverPid;
   const auto serverGone = [serverPid] { return serverPid != 0 && !ProcessRunning(serverPid); };
   if (error = swarm.LogIn(loginDeadline, options->connectBatch, serverGone); !error.empty())

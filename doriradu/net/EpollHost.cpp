@@ -2,8 +2,11 @@
 
 #include <QSocketNotifier>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <stdexcept>
@@ -34,6 +37,9 @@ constexpr std::size_t kGatherMost = 256 * 1024;
 constexpr auto kCloseGrace = std::chrono::seconds(30);
 constexpr auto kAcceptRetry = std::chrono::seconds(1);
 constexpr auto kShortageLogQuiet = std::chrono::minutes(1);
+// Handshakes need several times the memory of the session they leave; after a burst the
+// heap is trimmed once, so idle connections cost what they hold.
+constexpr auto kTrimAfterHandshakes = std::chrono::seconds(1);
 
 // One TLS record's worth of plain bytes.
 constexpr std::size_t kTlsRecord = 16 * 1024;
@@ -91,6 +97,12 @@ EpollHost::~EpollHost() {
   listeners_.clear();
   ::close(timerFd_);
   ::close(epollFd_);
+}
+
+void EpollHost::SetTlsContext(std::shared_ptr<TlsContext> context) {
+  // OpenSSL writes to the socket without MSG_NOSIGNAL: a peer gone must not end the process.
+  if (context) std::signal(SIGPIPE, SIG_IGN);
+  tls_ = std::move(context);
 }
 
 void EpollHost::SetEvents(ListenerKind kind, ConnectionEvents events) {
@@ -435,9 +447,11 @@ bool EpollHost::StepHandshake(Connection& connection) {
     case TlsSession::Result::Done:
       if (connection.handshakeTimer != 0) ownTimers_.Cancel(connection.handshakeTimer);
       connection.handshakeTimer = 0;
+      TrimSoon();
       MarkDirty(connection);  // what the core said meanwhile ("identify") goes out now
       return true;
     case TlsSession::Result::WantRead:
+      connection.tls->ReleaseBuffers();
       return false;
     case TlsSession::Result::WantWrite:
       ArmWrite(connection, true);
@@ -446,6 +460,14 @@ bool EpollHost::StepHandshake(Connection& connection) {
       PeerGone(connection);
       return false;
   }
+}
+
+void EpollHost::TrimSoon() {
+  if (trimTimer_ != 0) return;
+  trimTimer_ = ownTimers_.Schedule(Clock::now(), kTrimAfterHandshakes, [this] {
+    trimTimer_ = 0;
+    ::malloc_trim(0);
+  });
 }
 
 // Plain bytes for the core, a few records at most per event, as on a plain connection.
@@ -461,6 +483,7 @@ void EpollHost::ReadTls(Connection& connection) {
       case TlsSession::Result::Done:
         break;
       case TlsSession::Result::WantRead:
+        connection.tls->ReleaseBuffers();
         return;
       case TlsSession::Result::WantWrite:
         ArmWrite(connection, true);
@@ -518,6 +541,7 @@ SocketOutput::Flush EpollHost::WriteTls(Connection& connection, std::size_t& wri
       return SocketOutput::Flush::Blocked;
     if (result != TlsSession::Result::Done) return SocketOutput::Flush::Failed;
   }
+  connection.tls->ReleaseBuffers();
   return SocketOutput::Flush::Done;
 }
 

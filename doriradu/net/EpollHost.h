@@ -63,7 +63,7 @@ class EpollHost final : public QObject, public Host {
   // gathered and written once at its end.
   // The certificate and settings for connections accepted from now on; connections keep
   // theirs. Without one, the encrypted listeners close every connection at once.
-  void SetTlsContext(std::shared_ptr<TlsContext> context) { tls_ = std::move(context); }
+  void SetTlsContext(std::shared_ptr<TlsContext> context);
   void SetHandshakeTimeout(std::chrono::milliseconds timeout) { handshakeTimeout_ = timeout; }
   void SetPassHooks(std::function<void()> begin, std::function<void()> end) {
     passBegins_ = std::move(begin);
@@ -118,6 +118,7 @@ class EpollHost final : public QObject, public Host {
   SocketOutput::Flush WriteOut(Connection& connection, std::size_t& written);
   SocketOutput::Flush WriteTls(Connection& connection, std::size_t& written);
   void EndOurSide(Connection& connection);
+  void TrimSoon();
   void DrainClosing(Connection& connection);
   void FlushDirty();
   void Flush(Connection& connection);
@@ -164,6 +165,7 @@ class EpollHost final : public QObject, public Host {
   std::string tlsStage_;  // small records gathered into one TLS record
   std::shared_ptr<TlsContext> tls_;
   std::chrono::milliseconds handshakeTimeout_ = kHandshakeTimeout;
+  TimerHandle trimTimer_ = 0;
   std::time_t nowSecond_ = -1;
   wire::LocalDateTime nowLocal_;
 };

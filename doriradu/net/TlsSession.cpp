@@ -72,6 +72,10 @@ TlsSession::Result TlsSession::Write(std::string_view bytes, std::size_t& writte
   return result;
 }
 
+void TlsSession::ReleaseBuffers() {
+  if (retryLength_ == 0 && SSL_has_pending(ssl_) == 0) SSL_free_buffers(ssl_);
+}
+
 void TlsSession::Shutdown() {
   if (!established_) return;
   if (SSL_shutdown(ssl_) < 0) ERR_clear_error();

@@ -31,6 +31,9 @@ class TlsSession {
   Result Write(std::string_view bytes, std::size_t& written);
   // Our close_notify, as far as the socket takes it now.
   void Shutdown();
+  // Gives the record buffers back while nothing waits in them: an idle or stalled
+  // connection then holds only its session state.
+  void ReleaseBuffers();
 
  private:
   Result Outcome(int returned);
