@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 namespace tovalo::doriradu {
 
@@ -27,7 +28,10 @@ std::shared_ptr<TlsContext> TlsContext::Load(const TlsFiles& files, std::string&
     return nullptr;
   }
   if (SSL_CTX_use_PrivateKey_file(context, files.key.c_str(), SSL_FILETYPE_PEM) != 1) {
-    error = files.key + ": " + LastTlsError();
+    const bool mismatch = ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH;
+    error = mismatch ? files.key + " does not belong to " + files.cert
+                     : files.key + ": " + LastTlsError();
+    ERR_clear_error();
     return nullptr;
   }
   if (SSL_CTX_check_private_key(context) != 1) {
