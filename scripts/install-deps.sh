@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
+  qtkeychain-qt6-dev
   fonts-liberation2
   clang libclang-rt-14-dev
   fonts-liberation2

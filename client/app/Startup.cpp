@@ -25,6 +25,7 @@
 #include "common/platform/ServerTrust.h"
 #include "common/platform/SettingsStore.h"
 #include "common/platform/SingleInstance.h"
+#include "common/platform/TokenStore.h"
 #include "common/platform/Tone.h"
 #include "common/text/UiText.h"
 
@@ -39,6 +40,24 @@ QString InstanceFolder(const SettingsStore& store) {
 }
 
 }  // namespace
+
+// The client core's keeper over the platform's token store.
+class StoredTokens : public TokenKeeper {
+ public:
+  std::string Load(const std::string& server, const std::string& login) override {
+    return store_.Load(server, login);
+  }
+  void Save(const std::string& server, const std::string& login,
+            const std::string& token) override {
+    store_.Save(server, login, token);
+  }
+  void Forget(const std::string& server, const std::string& login) override {
+    store_.Forget(server, login);
+  }
+
+ private:
+  platform::TokenStore store_;
+};
 
 int RunClient(QApplication& application, const QStringList& arguments) {
   WidgetStartupUi startupUi;
@@ -80,6 +99,8 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
   platform::BellTone tone([] { QApplication::beep(); });
   SocketHost host(tone);
   ClientCore core(host, config);
+  StoredTokens tokens;
+  core.setTokenKeeper(&tokens);
   ui::ClientWindows::Hooks hooks;
   hooks.exitProgram = [&application] {
     QTimer::singleShot(0, &application, [&application] { application.exit(0); });

@@ -44,7 +44,30 @@ PasswordDialog::PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget*
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+PasswordDialog* PasswordDialog::ForUser(const QString& login, Dialogs::PasswordCheck check,
+                                        Show show, QWidget* parent) {
+  auto* dialog = new PasswordDialog(std::move(check), std::move(show), parent);
+  dialog->setWindowTitle("Set Password - " + login);
+  dialog->txtOld_->hide();
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    if (label->text() == "Old password") label->hide();
+  auto* note = new QLabel("An empty password clears it.", dialog);
+  note->setObjectName("lblClears");
+  note->setGeometry(10, 12, 285, 20);
+  return dialog;
+}
+
 void PasswordDialog::OnOk() {
+  // A character the wire cannot carry would arrive as another password.
+  for (QLineEdit* box : {txtOld_, txtNew_, txtConfirm_}) {
+    const QString outside = text::CharactersOutside1252(box->text());
+    if (outside.isEmpty()) continue;
+    show_(Refusal{MessageIcon::Critical, kProgramTitle,
+                  "A password can only hold characters of the Windows-1252 set."});
+    box->selectAll();
+    box->setFocus();
+    return;
+  }
   const auto refusal = check_(text::ToWire(txtOld_->text()), text::ToWire(txtNew_->text()),
                               text::ToWire(txtConfirm_->text()));
   if (!refusal) {

@@ -17,6 +17,9 @@ class PasswordDialog : public QDialog {
  public:
   using Show = std::function<void(const Refusal&)>;
   PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget* parent = nullptr);
+  // The same look for a user's password: no old password; empty clears it.
+  static PasswordDialog* ForUser(const QString& login, Dialogs::PasswordCheck check, Show show,
+                                 QWidget* parent = nullptr);
 
  private:
   void OnOk();
