@@ -36,7 +36,7 @@ TEST(LoginPasswordTest, PasswordBoxShownWithTheReasonInStars) {
   EXPECT_EQ(dialog.nameBox()->text(), "alice");
 
   // A character Windows-1252 cannot write is refused, never sent as "?".
-  QTest::keyClicks(dialog.passwordBox(), QString::fromUtf8("s\u0101"));
+  dialog.passwordBox()->setText(QString::fromUtf8("s\u0101"));
   QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
   EXPECT_FALSE(dialog.confirmed());
   EXPECT_TRUE(dialog.problem()->isVisible());
@@ -96,6 +96,7 @@ TEST_F(PasswordWindowsTest, PasswordNeededAsksAndLogsInAgain) {
   EXPECT_TRUE(asked.empty());  // no "rejected" box
   EXPECT_EQ(exits, 0);
   EXPECT_EQ(host.connects.size(), connects + 1);
+  host.state = SocketState::Connected;
   core->OnConnected();
   core->OnBytes(Rec("identify"));
   EXPECT_EQ(host.Sent("iam").back().field(3), "pw:s3cret");
