@@ -123,8 +123,10 @@ TEST_F(ManagerTlsTest, ACaVerifiedCertificateIsAcceptedWithoutAQuestion) {
 TEST_F(ManagerTlsTest, SetPasswordOverTlsQueuesTheLineAndApplyUploadsIt) {
   StartEncrypted(Doriradu());
   Connect();
-  ASSERT_NO_FATAL_FAILURE(ExpectPassword());
   QSslSocket* socket = peer_->WaitForEncrypted();
+  ASSERT_NE(socket, nullptr);
+  QByteArray loginRecord;
+  ASSERT_TRUE(test::TlsTestPeer::WaitForBytes(*socket, loginRecord, "password\xDEpw\xDE"));
   wire::DirectoryDump dump;
   dump.users = {{"demo1", "Alice", "No"}, {"demo2", "Bob", "No"}};
   dump.settings = wire::MakeDumpSettings(false, "5124", true);
