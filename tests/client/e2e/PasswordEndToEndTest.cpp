@@ -127,8 +127,8 @@ class PasswordEndToEndTest : public ::testing::Test {
   }
 
   // The Manager's upload over the encrypted manager port, the Doriradu's certificate
-  // checked against the fingerprint it printed; false when the Doriradu does not know
-  // users' passwords (no "passwordusers" after "accepted").
+  // checked against the fingerprint it printed, until "passwordusers" names the user; false
+  // when the Doriradu does not know users' passwords (no "passwordusers" after "accepted").
   bool UploadUserPassword(const std::string& login, const std::string& password) {
     QSslSocket socket;
     QObject::connect(&socket, &QSslSocket::sslErrors, [&](const QList<QSslError>&) {
@@ -154,7 +154,8 @@ class PasswordEndToEndTest : public ::testing::Test {
         {false, std::to_string(folder_.clientPort()), true}));
     socket.write(upload.data(), static_cast<qint64>(upload.size()));
     got.clear();
-    const bool answered = wait("passwordusers\xDE");
+    // The hash is made off the Doriradu's event thread; the list after it names the user.
+    const bool answered = wait(QByteArray::fromStdString(wire::BuildPasswordUsers({login})).chopped(1));
     socket.disconnectFromHost();
     return answered;
   }
@@ -177,7 +178,8 @@ TEST_F(PasswordEndToEndTest, AskedOnceThenTheTokenLogsInAndPlainIsRefused) {
     first.Start();
     ASSERT_TRUE(Until([&] { return first.accepted(); }))
         << server_.lines().join("\n").toStdString();
-    ASSERT_EQ(first.reasons, std::vector<std::string>{"Password needed"});
+    ASSERT_EQ(first.reasons, std::vector<std::string>{"Password needed"})
+        << server_.lines().join("\n").toStdString();
     EXPECT_TRUE(first.notices.empty());
     ASSERT_TRUE(Until([&] { return !tokens.kept.empty(); }));
   }
