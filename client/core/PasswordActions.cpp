@@ -39,8 +39,7 @@ void ClientCore::LoadToken() {
 std::string ClientCore::Credential() const {
   // Neither leaves the machine in the clear.
   if (!host_.Encrypted()) return {};
-  if (!token_.empty())
-    return wire::BuildCredentialField({wire::Credential::Kind::Token, token_});
+  if (!token_.empty()) return wire::BuildCredentialField({wire::Credential::Kind::Token, token_});
   if (!password_.empty())
     return wire::BuildCredentialField({wire::Credential::Kind::Password, password_});
   return {};

@@ -62,9 +62,8 @@ class PasswordTest : public ClientCoreTest {
 // Every password reason opens the Login dialog with the password box instead of the
 // "rejected" box and the exit; other reasons keep the old behaviour.
 TEST_F(PasswordTest, PasswordReasonsAskForThePasswordInsteadOfExiting) {
-  for (std::string_view reason :
-       {wire::kPasswordRequiredText, wire::kEncryptionNeededText, wire::kPasswordNeededText,
-        wire::kIncorrectUserPasswordText}) {
+  for (std::string_view reason : {wire::kPasswordRequiredText, wire::kEncryptionNeededText,
+                                  wire::kPasswordNeededText, wire::kIncorrectUserPasswordText}) {
     SCOPED_TRACE(reason);
     reasons.clear();
     notices.clear();

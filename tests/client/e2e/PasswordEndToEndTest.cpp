@@ -79,12 +79,10 @@ class MemoryTokens : public TokenKeeper {
 // One run of the client over TLS; the Login dialog's password box answered by the test.
 class PasswordClient : public ClientEvents {
  public:
-  PasswordClient(quint16 port, platform::SettingsStore& store, TokenKeeper& tokens)
-      : host_(tone_) {
+  PasswordClient(quint16 port, platform::SettingsStore& store, TokenKeeper& tokens) : host_(tone_) {
     host_.setTls(true);
-    host_.setTrust(platform::StoreTrustHooks(store, [](const QString&, const QString&) {
-      return true;
-    }));
+    host_.setTrust(
+        platform::StoreTrustHooks(store, [](const QString&, const QString&) { return true; }));
     ClientConfig config;
     config.serverName = "127.0.0.1";
     config.serverPort = port;
@@ -149,13 +147,14 @@ class PasswordEndToEndTest : public ::testing::Test {
     };
     if (!wait("done\xDE")) return false;
     if (!got.contains("passwordusers\xDE")) return false;
-    const std::string upload = wire::BuildUploadRecord(wire::BuildUploadBody(
-        {wire::BuildSetUserPasswordLine(login, password)},
-        {false, std::to_string(folder_.clientPort()), true}));
+    const std::string upload = wire::BuildUploadRecord(
+        wire::BuildUploadBody({wire::BuildSetUserPasswordLine(login, password)},
+                              {false, std::to_string(folder_.clientPort()), true}));
     socket.write(upload.data(), static_cast<qint64>(upload.size()));
     got.clear();
     // The hash is made off the Doriradu's event thread; the list after it names the user.
-    const bool answered = wait(QByteArray::fromStdString(wire::BuildPasswordUsers({login})).chopped(1));
+    const bool answered =
+        wait(QByteArray::fromStdString(wire::BuildPasswordUsers({login})).chopped(1));
     socket.disconnectFromHost();
     return answered;
   }

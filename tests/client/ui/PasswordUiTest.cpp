@@ -56,9 +56,9 @@ TEST(ChangePasswordDialogTest, BoxesCheckedBeforeOk) {
     bool accepted;
   };
   const Case cases[] = {
-      {"old", "new", "other", false},       // not the same
-      {"old", "", "", false},               // empty
-      {"old", "n\u0101", "n\u0101", false}, // outside Windows-1252
+      {"old", "new", "other", false},        // not the same
+      {"old", "", "", false},                // empty
+      {"old", "n\u0101", "n\u0101", false},  // outside Windows-1252
       {"o\u0101", "new", "new", false},
       {"old", "new", "new", true},
   };

@@ -37,8 +37,7 @@ TEST_F(TokenStoreTest, FileUnderXdgDataHomeReadableOnlyByItsOwner) {
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(store.FilePath()).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat(QFile::encodeName(QDir(dir_.path()).filePath("Tovalo2")).constData(), &info),
-            0);
+  ASSERT_EQ(::stat(QFile::encodeName(QDir(dir_.path()).filePath("Tovalo2")).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
   // A new store (the next start) reads it back; the names are compared without case.
