@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-multimedia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
+  qtkeychain-qt6-dev
   fonts-liberation2
   clang libclang-rt-14-dev
   ccache mold

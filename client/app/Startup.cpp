@@ -29,6 +29,7 @@
 #include "common/platform/SettingsStore.h"
 #include "common/platform/SingleInstance.h"
 #include "common/platform/AudioTone.h"
+#include "common/platform/TokenStore.h"
 #include "common/text/UiText.h"
 
 namespace tovalo::client::app {
@@ -60,6 +61,24 @@ void WaitUntilClosed(SocketHost& host) {
 }
 
 }  // namespace
+
+// The client core's keeper over the platform's token store.
+class StoredTokens : public TokenKeeper {
+ public:
+  std::string Load(const std::string& server, const std::string& login) override {
+    return store_.Load(server, login);
+  }
+  void Save(const std::string& server, const std::string& login,
+            const std::string& token) override {
+    store_.Save(server, login, token);
+  }
+  void Forget(const std::string& server, const std::string& login) override {
+    store_.Forget(server, login);
+  }
+
+ private:
+  platform::TokenStore store_;
+};
 
 int RunClient(QApplication& application, const QStringList& arguments) {
   WidgetStartupUi startupUi;
@@ -105,6 +124,8 @@ int RunClient(QApplication& application, const QStringList& arguments, StartupUi
   platform::AudioTone tone([] { QApplication::beep(); });
   SocketHost host(tone);
   ClientCore core(host, config);
+  StoredTokens tokens;
+  core.setTokenKeeper(&tokens);
   ui::ClientWindows::Hooks hooks;
   // The windows are gone already; the last record still has its few seconds to go out.
   // Never ends a later run in the same process (tests run the client several times).

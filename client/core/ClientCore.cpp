@@ -9,6 +9,7 @@
 #include "common/wire/ClientMessages.h"
 #include "common/wire/CommandWords.h"
 #include "common/wire/NameList.h"
+#include "common/wire/PasswordMessages.h"
 #include "common/wire/Separators.h"
 #include "common/wire/TrueFalse.h"
 
@@ -53,6 +54,7 @@ std::string ClientCore::caption() const {
 }
 
 void ClientCore::Start() {
+  LoadToken();
   keepAliveTimer_ = host_.Schedule(kKeepAliveTick, [this] { OnKeepAliveTick(); });
   StartQueuedSending();
   host_.Connect(state_.serverName, state_.serverPort);
@@ -80,14 +82,15 @@ void ClientCore::OnConnected() {
 }
 
 void ClientCore::OnPeerClosed() {
-  if (state_.rejected || exiting_) return;
+  // Refused for a password: the Login dialog is open and its answer connects again.
+  if (state_.rejected || exiting_ || passwordAsked_) return;
   LostConnection();
 }
 
 // Every error means the connection is gone or never came: each opens the reconnect dialog,
 // not only the numbers the system once listed.
 void ClientCore::OnSocketError(int /*errorNumber*/) {
-  if (state_.rejected || exiting_) return;
+  if (state_.rejected || exiting_ || passwordAsked_) return;
   LostConnection();
 }
 
@@ -222,8 +225,11 @@ void ClientCore::HandleRecord(const wire::RecordView& record) {
 
 void ClientCore::HandleCommand(const wire::RecordView& record) {
   const std::string_view f1 = record.field(1);
+  if (HandlePasswordRecord(record)) return;
   if (record.isCommand(wire::kIdentify)) {
-    SendRecord(wire::kIam, state_.loginName, state_.workstationName, "");
+    const std::string credential = Credential();
+    tokenSent_ = credential.starts_with(wire::kTokenPrefix);
+    SendRecord(wire::kIam, state_.loginName, state_.workstationName, credential);
   } else if (record.isCommand(wire::kAccepted)) {
     OnAccepted(record);
   } else if (record.isCommand(wire::kMessage)) {
@@ -231,6 +237,7 @@ void ClientCore::HandleCommand(const wire::RecordView& record) {
   } else if (record.isCommand(wire::kUserList)) {
     OnUserList(record);
   } else if (record.isCommand(wire::kRejected)) {
+    if (OnPasswordRejected(f1)) return;
     state_.rejected = true;
     if (f1.empty()) {
       ExitClient();
@@ -288,6 +295,7 @@ void ClientCore::OnStatusLineFree() {
 
 void ClientCore::OnAccepted(const wire::RecordView& record) {
   state_.accepted = true;
+  password_.clear();  // from here on the token the Doriradu sends next logs in
   state_.acceptedName = std::string(record.field(2));
 
   // Settings end at the first 0xA4, the beep switch starts after the last; a piece that is

@@ -19,6 +19,7 @@
 #include "client/core/RetryPlan.h"
 #include "client/core/StatusLine.h"
 #include "client/core/TimeForm.h"
+#include "client/core/TokenKeeper.h"
 #include "common/wire/Record.h"
 
 namespace tovalo::client {
@@ -159,6 +160,23 @@ class ClientCore {
   // them to the banners.
   void ApplyBannerOptions(const BannerOptions& options);
 
+  // ---- passwords and the kept token ----
+  // Where the token is kept between runs; none: nothing is kept. Set before Start.
+  void setTokenKeeper(TokenKeeper* keeper) { tokens_ = keeper; }
+  // The Login dialog's OK after a password reason: logs in again as name with the password
+  // (sent only over an encrypted connection). A refusal text when the password cannot
+  // travel (nothing done then), empty when the new try started.
+  std::string LogInWithPassword(std::string name, std::string password);
+  // The Login dialog was closed without a password: the program ends as after "rejected".
+  void DeclinePassword();
+  // Options' "Change Password…": "setpassword" [old, new]. A refusal text when the change
+  // cannot be sent (nothing sent then), empty when it went out.
+  std::string ChangePassword(const std::string& oldPassword, const std::string& newPassword);
+  // The Doriradu asked for a password: the Login dialog with its password box is open.
+  bool passwordAsked() const { return passwordAsked_; }
+  const std::string& passwordReason() const { return passwordReason_; }
+  bool hasToken() const { return !token_.empty(); }
+
   // State for the windows.
   const ClientState& state() const { return state_; }
   const ClientConfig& config() const { return config_; }
@@ -239,6 +257,22 @@ class ClientCore {
   bool beeping_ = false;
   std::deque<IncomingMessage> waitingMessages_;
   bool exiting_ = false;
+
+  // ---- passwords and the kept token ----
+  // Field 3 of "iam": the token, else the password given to the Login dialog, and either
+  // only over an encrypted connection.
+  std::string Credential() const;
+  // "rejected" with one of the password reasons: the Login dialog instead of the exit.
+  bool OnPasswordRejected(std::string_view reason);
+  // "token", "passwordchanged", "passwordrefused"; false for any other record.
+  bool HandlePasswordRecord(const wire::RecordView& record);
+  void LoadToken();
+  TokenKeeper* tokens_ = nullptr;
+  std::string token_;          // the kept token, as the keeper has it
+  std::string password_;       // what the Login dialog gave, until the next acceptance
+  bool passwordAsked_ = false;
+  std::string passwordReason_;
+  bool tokenSent_ = false;     // the last "iam" carried the token
 
   // ---- compose ----
   // The message entry's text as Send and Send Later take it: false (with the status text)

@@ -45,6 +45,11 @@ class ClientEvents {
   virtual void OnQueuedEntryAdded(std::size_t) {}
   virtual void OnBannerAdded(const std::string&) {}
   virtual void OnBannerOptionsChanged() {}
+  // The Doriradu wants a password (the reason says why): the Login dialog with its password
+  // box; its OK goes to ClientCore::LogInWithPassword, any other close to DeclinePassword.
+  virtual void OnPasswordNeeded(const std::string&) {}
+  // The answer to "setpassword": changed, or refused with the Doriradu's reason.
+  virtual void OnPasswordChangeAnswer(bool, const std::string&) {}
   // A record of the Doriradu was handled (its command word, lower-cased).
   virtual void OnRecordHandled(const std::string&) {}
 };

@@ -40,6 +40,8 @@ class ClientHost {
   // Writes the bytes on the connection at once.
   virtual void Send(std::string_view bytes) = 0;
   virtual SocketState State() = 0;
+  // The connection is encrypted (a password may travel on it).
+  virtual bool Encrypted() { return false; }
 
   // Runs the continuation on the event loop after the delay (0: after pending events).
   virtual TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) = 0;

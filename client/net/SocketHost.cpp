@@ -187,6 +187,8 @@ SocketState SocketHost::State() {
   return SocketStateOf(socket_->state(), errored_);
 }
 
+bool SocketHost::Encrypted() { return tls_ && socket_ && socket_->isEncrypted(); }
+
 TimerHandle SocketHost::Schedule(std::chrono::milliseconds delay, std::function<void()> fn) {
   const TimerHandle handle = nextHandle_++;
   auto* timer = new QTimer(this);

@@ -60,6 +60,7 @@ class SocketHost : public QObject, public ClientHost {
   void WhenClosed(std::function<void()> fn);
   void Send(std::string_view bytes) override;
   SocketState State() override;
+  bool Encrypted() override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
   void CancelAll() override;

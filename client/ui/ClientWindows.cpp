@@ -20,6 +20,20 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
   if (!hooks_.ask) hooks_.ask = RealMessageBox();
   if (!hooks_.warn) hooks_.warn = RealWarningBox();
   if (!hooks_.notify) hooks_.notify = RealDesktopNotice();
+  if (!hooks_.askPassword)
+    hooks_.askPassword = [this](const QString& name, const QString& reason)
+        -> std::optional<std::pair<QString, QString>> {
+      LoginDialog dialog(store_, name);
+      dialog.AskPassword(reason);
+      if (dialog.exec() != QDialog::Accepted || !dialog.confirmed()) return std::nullopt;
+      return std::pair{dialog.name(), dialog.password()};
+    };
+  if (!hooks_.askPasswordChange)
+    hooks_.askPasswordChange = [this]() -> std::optional<std::pair<QString, QString>> {
+      ChangePasswordDialog dialog(main_.get());
+      if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+      return std::pair{dialog.oldPassword(), dialog.newPassword()};
+    };
   bannersPlaceable_ = BannersCanBePlaced(
       hooks_.platformName.isEmpty() ? QGuiApplication::platformName() : hooks_.platformName);
   main_ = std::make_unique<MainWindow>(core_, hooks_.tray);
@@ -59,6 +73,26 @@ void ClientWindows::OnNotice(const Notice& notice) {
     hooks_.ask(MessageBoxRequest{text::FromWire(notice.text), false, text::FromWire(notice.caption),
                                  notice.icon, false});
     if (notice.exitAfter) core_.ExitClient();
+  });
+}
+
+// The Doriradu wants a password: frmLogin with the reason and the password box, until the
+// user gives one the wire can carry or closes the dialog.
+void ClientWindows::OnPasswordNeeded(const std::string& reason) {
+  QTimer::singleShot(0, this, [this, reason] {
+    if (!core_.passwordAsked()) return;
+    const auto answer =
+        hooks_.askPassword(text::FromWire(core_.state().loginName), text::FromWire(reason));
+    if (!answer) {
+      core_.DeclinePassword();
+      return;
+    }
+    const std::string refusal =
+        core_.LogInWithPassword(text::ToWire(answer->first), text::ToWire(answer->second));
+    if (!refusal.empty()) {
+      hooks_.ask(MessageBoxRequest{text::FromWire(refusal), false, "Tovalo2", true, false});
+      OnPasswordNeeded(reason);
+    }
   });
 }
 

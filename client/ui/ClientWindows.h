@@ -48,6 +48,12 @@ class ClientWindows : public QObject, public ClientEvents {
     InputBoxFn askText;                         // frmInput (tests stand in)
     std::function<void(bool)> setTls;           // the Options dialog's "Encrypted connection"
     SysTray* tray = nullptr;                    // the icon start-up made; the windows own it
+    // frmLogin with the password box: the name and password OK gave; none when closed.
+    std::function<std::optional<std::pair<QString, QString>>(const QString& name,
+                                                             const QString& reason)>
+        askPassword;
+    // Change Password: the old and the new password; none when cancelled.
+    std::function<std::optional<std::pair<QString, QString>>()> askPasswordChange;
   };
   ClientWindows(ClientCore& core, platform::SettingsStore& store, Hooks hooks);
   ~ClientWindows() override;
@@ -82,6 +88,8 @@ class ClientWindows : public QObject, public ClientEvents {
   void OnBannerAdded(const std::string& text) override;
   void OnBannerOptionsChanged() override;
   void OnRecordHandled(const std::string& command) override;
+  void OnPasswordNeeded(const std::string& reason) override;
+  void OnPasswordChangeAnswer(bool changed, const std::string& reason) override;
 
   // "Trust this Doriradu?": the message box with Yes and No; true for Yes.
   bool AskTrust(const QString& caption, const QString& text);
@@ -142,6 +150,7 @@ class ClientWindows : public QObject, public ClientEvents {
   // Command8: opens the panel with the options in force, or closes it.
   void ToggleOptionsPanel();
   void ShowOptionsInForce();
+  void ChangePassword();  // Command10
   bool openPanelWhenExpanded_ = false;  // Command8 pressed in a collapsed window
 };
 

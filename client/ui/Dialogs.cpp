@@ -10,6 +10,7 @@
 #include "client/core/ServerAddress.h"
 #include "client/ui/Look.h"
 #include "common/platform/SettingsStore.h"
+#include "common/text/UiText.h"
 
 namespace tovalo::client::ui {
 namespace {
@@ -66,17 +67,93 @@ LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedNam
   saveBox_->setFont(ArialFont(8.25));
   saveBox_->setChecked(true);
   saveBox_->setGeometry(12, 62, 276, 20);
-  QPushButton* ok = Button(this, "OK", "cmdOK", QRect(112, 94, 75, 25));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &LoginDialog::Ok);
+  ok_ = Button(this, "OK", "cmdOK", QRect(112, 94, 75, 25));
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &LoginDialog::Ok);
+  reason_ = Label(this, QString(), QRect(12, 88, 276, 32), "lblReason");
+  passwordLabel_ = Label(this, "Password", QRect(12, 124, 276, 18), "lblPassword");
+  passwordBox_ = TextBox(this, QString(), "txtPassword", QRect(12, 144, 276, 22));
+  passwordBox_->setEchoMode(QLineEdit::Password);
+  problem_ = Label(this, QString(), QRect(12, 170, 276, 18), "lblProblem");
+  problem_->setStyleSheet("color: #c00000");
+  for (QWidget* w : {static_cast<QWidget*>(reason_), static_cast<QWidget*>(passwordLabel_),
+                     static_cast<QWidget*>(passwordBox_), static_cast<QWidget*>(problem_)})
+    w->hide();
   CenterForm(*this);
   nameBox_->setFocus();
 }
 
+void LoginDialog::AskPassword(const QString& reason) {
+  setFixedSize(300, 232);
+  reason_->setText(reason);
+  for (QWidget* w : {static_cast<QWidget*>(reason_), static_cast<QWidget*>(passwordLabel_),
+                     static_cast<QWidget*>(passwordBox_)})
+    w->show();
+  ok_->move(112, 196);
+  CenterForm(*this);
+  passwordBox_->setFocus();
+}
+
 void LoginDialog::Ok() {
+  // A character the wire cannot carry would arrive as another password.
+  const QString outside = text::CharactersOutside1252(passwordBox_->text());
+  if (!outside.isEmpty()) {
+    problem_->setText("The password cannot contain: " + outside);
+    problem_->show();
+    passwordBox_->selectAll();
+    passwordBox_->setFocus();
+    return;
+  }
   name_ = nameBox_->text();
+  password_ = passwordBox_->text();
   confirmed_ = true;
   if (saveBox_->isChecked()) store_.Write(platform::kClientSection, platform::kLoginNameKey, name_);
+  accept();
+}
+
+ChangePasswordDialog::ChangePasswordDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmPassword");
+  setWindowTitle("Change Password");
+  FixedDialog(*this, QSize(300, 190), false);
+  const auto row = [this](const QString& caption, const QString& name, int top) {
+    Label(this, caption, QRect(12, top, 276, 18));
+    QLineEdit* box = TextBox(this, QString(), name, QRect(12, top + 18, 276, 22));
+    box->setEchoMode(QLineEdit::Password);
+    return box;
+  };
+  oldBox_ = row("Old password", "txtOld", 8);
+  newBox_ = row("New password", "txtNew", 50);
+  confirmBox_ = row("Confirm new password", "txtConfirm", 92);
+  problem_ = Label(this, QString(), QRect(12, 134, 276, 18), "lblProblem");
+  problem_->setStyleSheet("color: #c00000");
+  QPushButton* ok = Button(this, "OK", "cmdOK", QRect(70, 156, 75, 25));
+  QPushButton* cancel = Button(this, "Cancel", "cmdCancel", QRect(155, 156, 75, 25));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &ChangePasswordDialog::Ok);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  CenterForm(*this);
+  oldBox_->setFocus();
+}
+
+QString ChangePasswordDialog::oldPassword() const { return oldBox_->text(); }
+QString ChangePasswordDialog::newPassword() const { return newBox_->text(); }
+
+void ChangePasswordDialog::Ok() {
+  const auto refuse = [this](const QString& text, QLineEdit* box) {
+    problem_->setText(text);
+    box->selectAll();
+    box->setFocus();
+  };
+  if (newBox_->text() != confirmBox_->text())
+    return refuse("The two passwords that you entered are not the same. Please re-enter both "
+                  "passwords.",
+                  newBox_);
+  if (newBox_->text().isEmpty())
+    return refuse("It is unsafe not to set a password. Please enter a password.", newBox_);
+  for (QLineEdit* box : {oldBox_, newBox_}) {
+    const QString outside = text::CharactersOutside1252(box->text());
+    if (!outside.isEmpty()) return refuse("A password cannot contain: " + outside, box);
+  }
   accept();
 }
 

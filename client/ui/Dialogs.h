@@ -21,25 +21,57 @@ class SettingsStore;
 
 namespace tovalo::client::ui {
 
-// frmLogin: the login name, saved for next time when ticked.
+// frmLogin: the login name, saved for next time when ticked. When the Doriradu asks for a
+// password, the dialog also shows its reason and a password box (stars).
 class LoginDialog : public QDialog {
   Q_OBJECT
  public:
   LoginDialog(platform::SettingsStore& store, const QString& savedName, QWidget* parent = nullptr);
+  // The Doriradu's reason and the password box.
+  void AskPassword(const QString& reason);
   // The name OK stored; empty optional when the dialog was closed otherwise.
   bool confirmed() const { return confirmed_; }
   QString name() const { return name_; }
+  QString password() const { return password_; }
   QLineEdit* nameBox() const { return nameBox_; }
   QCheckBox* saveBox() const { return saveBox_; }
-
- private:
+  QLineEdit* passwordBox() const { return passwordBox_; }
+  QLabel* reason() const { return reason_; }
+  QLabel* problem() const { return problem_; }
   void Ok();
 
+ private:
   platform::SettingsStore& store_;
   QLineEdit* nameBox_;
   QCheckBox* saveBox_;
+  QPushButton* ok_;
+  QLabel* reason_;
+  QLabel* passwordLabel_;
+  QLineEdit* passwordBox_;
+  QLabel* problem_;
   bool confirmed_ = false;
-  QString name_;
+  QString name_, password_;
+};
+
+// Options' "Change Password…": the old password, the new one and its confirmation, in stars.
+class ChangePasswordDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ChangePasswordDialog(QWidget* parent = nullptr);
+  // OK: the boxes agree and hold only characters the wire carries.
+  void Ok();
+  QString oldPassword() const;
+  QString newPassword() const;
+  QLineEdit* oldBox() const { return oldBox_; }
+  QLineEdit* newBox() const { return newBox_; }
+  QLineEdit* confirmBox() const { return confirmBox_; }
+  QLabel* problem() const { return problem_; }
+
+ private:
+  QLineEdit* oldBox_;
+  QLineEdit* newBox_;
+  QLineEdit* confirmBox_;
+  QLabel* problem_;
 };
 
 // frmOptions: the Doriradu's address. "##port" in the name box reveals the port box and,

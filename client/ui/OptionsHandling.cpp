@@ -7,6 +7,9 @@
 #include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/MainWindow.h"
 #include "client/ui/OptionsPanel.h"
+#include "common/text/UiText.h"
+
+#include <QTimer>
 
 namespace tovalo::client::ui {
 
@@ -26,6 +29,7 @@ void ClientWindows::ConnectOptions() {
         "Continue?", true, false});
     if (answer != kAnswerNo) ShowOptions(true);
   });
+  connect(panel, &OptionsPanel::changePasswordClicked, this, &ClientWindows::ChangePassword);
   // The sample scrolls while the window is expanded.
   connect(main_.get(), &MainWindow::expandedChanged, panel, &OptionsPanel::RunSample);
   connect(main_.get(), &MainWindow::expandedChanged, this, [this](bool expanded) {
@@ -57,6 +61,26 @@ void ClientWindows::ToggleOptionsPanel() {
 
 void ClientWindows::ShowOptionsInForce() {
   main_->optionsPanel()->Load(core_.state().banner, core_.state().globalBeep);
+}
+
+// Command10: the dialog checks its boxes, the core what the Doriradu can take; the answer
+// comes back as "passwordchanged" or "passwordrefused".
+void ClientWindows::ChangePassword() {
+  const auto answer = hooks_.askPasswordChange();
+  if (!answer) return;
+  const std::string refusal =
+      core_.ChangePassword(text::ToWire(answer->first), text::ToWire(answer->second));
+  if (!refusal.empty())
+    hooks_.ask(MessageBoxRequest{text::FromWire(refusal), false, "Change Password", true, false});
+}
+
+void ClientWindows::OnPasswordChangeAnswer(bool changed, const std::string& reason) {
+  const QString text = changed ? QString("Your Tovalo2 password has been changed.")
+                               : "Your Tovalo2 password was not changed: " +
+                                     text::FromWire(reason);
+  QTimer::singleShot(0, this, [this, text] {
+    hooks_.ask(MessageBoxRequest{text, false, "Change Password", true, false});
+  });
 }
 
 }  // namespace tovalo::client::ui

@@ -75,11 +75,13 @@ class OptionsPanel : public QFrame {
   QPushButton* settingsButton() const { return command6_; }
   QPushButton* applyButton() const { return command7_; }
   QPushButton* cancelButton() const { return command9_; }
+  QPushButton* changePasswordButton() const { return command10_; }
 
  signals:
   void settingsClicked();  // Command6
   void applyClicked();     // Command7
   void cancelClicked();    // Command9
+  void changePasswordClicked();  // Command10
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -106,6 +108,7 @@ class OptionsPanel : public QFrame {
   QPushButton* command6_;
   QPushButton* command7_;
   QPushButton* command9_;
+  QPushButton* command10_ = nullptr;
 };
 
 }  // namespace tovalo::client::ui

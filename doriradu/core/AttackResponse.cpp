@@ -1,3 +1,4 @@
+#include "doriradu/core/PeerLog.h"
 #include "doriradu/core/AttackResponse.h"
 
 #include "doriradu/core/AttackLines.h"
@@ -69,8 +70,9 @@ void EndAttackResponse(CoreState& state, ConnectionId id, bool peerClosed, bool 
   const std::string address = row->peerAddress;
   const std::string hostName = row->peerHostName;
   RemoveConnection(state, id, !peerClosed, stalled);
-  state.Log("There has been a hacker attack on the Tovalo2 Doriradu at the address " + address +
-            ", " + hostName);
+  LogFromPeer(state, address,
+              "There has been a hacker attack on the Tovalo2 Doriradu at the address " + address +
+                  ", " + hostName);
 }
 
 }  // namespace tovalo::doriradu

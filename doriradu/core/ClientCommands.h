@@ -10,6 +10,7 @@
 #include "doriradu/core/CoreState.h"
 #include "doriradu/core/KeepAlive.h"
 #include "doriradu/core/Routing.h"
+#include "doriradu/core/UserPasswords.h"
 #include "doriradu/core/Validation.h"
 
 // X(command word, needs a validated connection, handler)
@@ -19,7 +20,8 @@
   X(wire::kMessage, true, HandleMessage)           \
   X(wire::kReceived, true, HandleReceived)         \
   X(wire::kSaveSettings, true, HandleSaveSettings) \
-  X(wire::kSaveMessages, true, HandleSaveMessages)
+  X(wire::kSaveMessages, true, HandleSaveMessages) \
+  X(wire::kSetPassword, true, HandleSetPassword)
 
 namespace tovalo::doriradu {
 

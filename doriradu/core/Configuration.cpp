@@ -41,6 +41,7 @@ DoriraduSettings Configuration::ReadSettings(std::vector<std::string>& notes) {
   texts.serverTlsPort = Read(config_, kGeneralSection, "ServerTlsPort");
   texts.serverManagerTlsPort = Read(config_, kGeneralSection, "ServerManagerTlsPort");
   texts.plainPorts = Read(config_, kGeneralSection, "PlainPorts");
+  texts.requirePasswords = Read(config_, kGeneralSection, "RequirePasswords");
   return ConvertSettings(texts, notes);
 }
 
@@ -53,6 +54,7 @@ void Configuration::WriteMissingGeneralDefaults(const DoriraduSettings& used) {
       {"ServerTlsPort", std::to_string(used.clientTlsPort)},
       {"ServerManagerTlsPort", std::to_string(used.managerTlsPort)},
       {"PlainPorts", used.plainPorts ? "True" : "False"},
+      {"RequirePasswords", used.requirePasswords ? "True" : "False"},
   };
   for (const auto& [key, value] : values)
     if (Read(config_, kGeneralSection, key).empty()) SetUserValue(kGeneralSection, key, value);

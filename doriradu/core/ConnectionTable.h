@@ -54,6 +54,8 @@ struct ConnectionRow {
   std::unique_ptr<AttackProgress> attack;
   // Reading is stopped while records wait here.
   bool readingPaused = false;
+  // Its password check waits for another check of the same user: how it goes on.
+  std::function<void()> resumeCheck;
 
   // Output: bytes the core handed to the host, where each "message" record began, so the
   // messages a dropped peer never got are known; the soft limit's timer.

@@ -16,6 +16,8 @@
 #include "doriradu/core/MobileQueue.h"
 #include "doriradu/core/QueuedMessages.h"
 #include "doriradu/core/ManagerState.h"
+#include "doriradu/core/UserPasswordState.h"
+#include "doriradu/security/PeerLineLimit.h"
 
 namespace tovalo::doriradu {
 
@@ -92,6 +94,10 @@ struct CoreState {
   QueuedMessages queued;
   MobileQueue mobileQueue;
   QueueStoreState queueStore;
+  // Users' passwords: guessing delays of client logins, tokens.
+  UserPasswordState passwords;
+  // Lines peers cause, per source (PeerLog.h).
+  PeerLineLimit peerLines;
   // Where SendToChannel builds each record: kept, so routing allocates nothing for it.
   std::string recordBuffer;
 

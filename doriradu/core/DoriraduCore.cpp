@@ -1,3 +1,4 @@
+#include "doriradu/core/UserPasswords.h"
 #include "doriradu/core/DoriraduCore.h"
 
 #include <filesystem>
@@ -85,6 +86,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   StartReloadTimer(s);
   StartKeepAlive(s);
   LoadQueues(s);
+  LoadUserTokens(s);
   OpenListeners(s);
   s.started = true;
 }
@@ -99,6 +101,8 @@ void DoriraduCore::Stop() {
   SaveConfig(s);
   SaveMobiles(s);
   SaveQueuesIfChanged(s);
+  s.scheduler.Cancel(s.passwords.touchSave);
+  SaveTouchedTokens(s);
   s.started = false;
 }
 

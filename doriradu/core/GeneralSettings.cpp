@@ -84,6 +84,8 @@ DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::str
             std::to_string(kDefaultManagerTlsPort));
   takeNewer(texts.plainPorts, ParseTruthValue(texts.plainPorts), settings.plainPorts,
             "PlainPorts", "True");
+  takeNewer(texts.requirePasswords, ParseTruthValue(texts.requirePasswords),
+            settings.requirePasswords, "RequirePasswords", "False");
   settings.password = texts.password;
   return settings;
 }

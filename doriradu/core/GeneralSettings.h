@@ -22,6 +22,7 @@ struct DoriraduSettings {
   bool plainPorts = true;  // False: only the encrypted ports listen
   bool beep = true;
   bool workstationLimiting = false;
+  bool requirePasswords = false;  // users without a password are refused
   std::string password;
 };
 
@@ -34,7 +35,7 @@ std::optional<std::uint16_t> ParsePort(std::string_view text);
 // The raw "#General" texts (empty when a key is missing).
 struct GeneralTexts {
   std::string serverPort, serverManagerPort, beep, workstationLimiting, password;
-  std::string serverTlsPort, serverManagerTlsPort, plainPorts;
+  std::string serverTlsPort, serverManagerTlsPort, plainPorts, requirePasswords;
 };
 // The settings from those texts; a text that converts to nothing takes the default and
 // adds one line to notes saying so. The keys of the encrypted ports are newer than most

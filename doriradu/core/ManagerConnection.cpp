@@ -1,3 +1,4 @@
+#include "doriradu/core/PeerLog.h"
 #include "doriradu/core/ManagerConnection.h"
 
 #include <utility>
@@ -41,8 +42,9 @@ void DropLink(CoreState& state, bool closeSocket, bool abort = false) {
 }
 
 void LogAttack(CoreState& state, const std::string& address, const std::string& hostName) {
-  state.Log("There has been a hacker attack on the Tovalo2 Doriradu from the address " + address +
-            ", " + hostName);
+  LogFromPeer(state, address,
+              "There has been a hacker attack on the Tovalo2 Doriradu from the address " +
+                  address + ", " + hostName);
 }
 
 void EndAttack(CoreState& state, bool peerClosed, bool stalled = false) {
@@ -141,15 +143,17 @@ ConnectionId AcceptManager(CoreState& state, std::string peerAddress, std::strin
   const ConnectionId id{NextChannel(m), m.nextGeneration++};
   if (m.link != nullptr && m.link->accepted && !m.link->attack) {
     state.host.Close(id);
-    state.Log("A second remote manager from " + peerAddress + " was refused: the one on " +
-              m.managerName + " stays connected");
+    LogFromPeer(state, peerAddress,
+                "A second remote manager from " + peerAddress + " was refused: the one on " +
+                    m.managerName + " stays connected");
     return id;
   }
   std::string source = GuessingSource(peerAddress);
   if (m.link != nullptr && !GivesWayTo(state, *m.link, source)) {
     state.host.Close(id);
-    state.Log("A remote manager from " + peerAddress + " was refused: the one from " +
-              m.link->peerAddress + " is logging in");
+    LogFromPeer(state, peerAddress,
+                "A remote manager from " + peerAddress + " was refused: the one from " +
+                    m.link->peerAddress + " is logging in");
     return id;
   }
   if (m.link != nullptr) GiveWay(state, peerAddress);

@@ -17,6 +17,7 @@
 #include "doriradu/core/OptionsDump.h"
 #include "doriradu/core/Saving.h"
 #include "doriradu/core/SettingLines.h"
+#include "doriradu/core/UserPasswords.h"
 
 namespace tovalo::doriradu {
 namespace {
@@ -43,6 +44,7 @@ void AcceptLogin(CoreState& state, ConnectionId id, const std::string& name) {
     if (ManagerLink* link = FindManagerLink(state, id); link != nullptr && !link->attack) {
       SendToLink(state, id, wire::BuildRecord(wire::kAccepted, *dump));
       SetManagerAccepted(state, *link, true);
+      SendPasswordUsers(state);
       state.Log("Accepted remote manager on " + name);
     }
     state.scheduler.After(kManagerLoginPause, [&state, id] {
@@ -109,6 +111,7 @@ void ApplyUpload(CoreState& state, const wire::Record& record) {
 void HandleUpload(CoreState& state, const wire::Record& record, bool) {
   ApplyUpload(state, record);
   EndHandling(state);
+  SendPasswordUsers(state);
 }
 
 void RemoveIfStillConnected(CoreState& state, ConnectionRow& row) {

@@ -35,6 +35,15 @@ bool IsPasswordLine(std::string_view line) {
          SameName(TrimBlanks(line.substr(0, equals)), "Password");
 }
 
+// "PasswordHash=" with a value: an empty one stays as it is (no password).
+bool IsUserPasswordLine(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos ||
+      !SameName(TrimBlanks(line.substr(0, equals)), "PasswordHash"))
+    return false;
+  return !TrimBlanks(line.substr(equals + 1, line.find_first_of("\r\n") - equals - 1)).empty();
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -54,6 +63,13 @@ std::string WithoutManagerPassword(std::string_view configText) {
     const std::string_view line = configText.substr(0, length);
     configText.remove_prefix(length);
     if (const auto section = SectionOf(line)) inGeneral = SameName(*section, kGeneralSection);
+    if (!inGeneral && IsUserPasswordLine(line)) {
+      // A user's hash is never shown, only that there is one.
+      out.append(line.substr(0, line.find('=') + 1)).append("set");
+      const std::size_t lineEnd = line.find_first_of("\r\n");
+      if (lineEnd != std::string_view::npos) out.append(line.substr(lineEnd));
+      continue;
+    }
     if (inGeneral && IsPasswordLine(line)) {
       out.append(line.substr(0, line.find('=') + 1));
       const std::size_t lineEnd = line.find_first_of("\r\n");

@@ -6,7 +6,8 @@
 
 namespace tovalo::doriradu {
 
-// config.tvl's plain text with the value of every "Password" line of "#General" removed.
+// config.tvl's plain text with the value of every "Password" line of "#General" removed and
+// every user's "PasswordHash" value shown as "set".
 std::string WithoutManagerPassword(std::string_view configText);
 
 // Reads config.tvl from the data folder as the last save left it, unscrambles it, removes

@@ -8,6 +8,7 @@
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/core/NameCompare.h"
 #include "doriradu/core/PortChange.h"
+#include "doriradu/core/UserPasswords.h"
 
 namespace tovalo::doriradu {
 namespace {
@@ -138,6 +139,28 @@ void ChangePassword(CoreState& state, const Line& line) {
   ChangeManagerPassword(state, std::string(line.f1));
 }
 
+// A user's password travels only over an encrypted manager connection.
+void SetUserPasswordLine(CoreState& state, const Line& line) {
+  const ManagerLink* link = state.manager.link.get();
+  if (link == nullptr || !link->encrypted) {
+    state.Log("(" + state.manager.managerName + ") Setting line \"" + std::string(line.command) +
+              "\" ignored: a user's password is only taken over an encrypted connection");
+    return;
+  }
+  if (Refused(state, line, NameRefusal("login", line.f1, false))) return;
+  const DirectoryUser* user = state.config.directory().FindUser(line.f1);
+  if (user == nullptr && !state.config.HasUserSection(line.f1)) {
+    Refused(state, line, "there is no user \"" + std::string(line.f1) + "\"");
+    return;
+  }
+  const std::string section = user != nullptr ? user->login : std::string(line.f1);
+  if (line.f2.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos) {
+    Refused(state, line, "the password may not contain line breaks or NUL");
+    return;
+  }
+  SetUserPassword(state, section, std::string(line.f2));
+}
+
 void WorkstationLimiting(CoreState& state, const Line& line) {
   const std::optional<bool> on = SwitchOf(state, line);
   if (!on) return;
@@ -192,6 +215,7 @@ constexpr LineHandler kLineHandlers[] = {
     {setting::kAddWorkstation, AddWorkstation},
     {setting::kRemoveWorkstation, RemoveWorkstation},
     {setting::kChangePassword, ChangePassword},
+    {setting::kSetUserPassword, SetUserPasswordLine},
     {setting::kWorkstationLimiting, WorkstationLimiting},
     {setting::kGlobalBeep, GlobalBeep},
     {setting::kServerPort, ServerPort},

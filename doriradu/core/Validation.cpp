@@ -10,8 +10,10 @@
 #include "doriradu/core/Connections.h"
 #include "doriradu/core/Delivery.h"
 #include "doriradu/core/NameCompare.h"
+#include "doriradu/core/PeerLog.h"
 #include "doriradu/core/RecordHandler.h"
 #include "doriradu/core/Saving.h"
+#include "doriradu/core/UserPasswords.h"
 
 namespace tovalo::doriradu {
 namespace {
@@ -21,6 +23,7 @@ struct LoginAttempt {
   std::string workstation;  // as the client sent it
   std::string alias;        // from the directory
   std::string section;      // the user's section name as written
+  bool issueToken = false;  // logged in with a password: a token follows "accepted"
 };
 using Attempt = std::shared_ptr<const LoginAttempt>;
 
@@ -58,6 +61,7 @@ void Accept(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
   SendToConnection(state, row.id,
                    wire::BuildAccepted(FieldSafe(settings), FieldSafe(messages),
                                        state.settings.beep, attempt->alias));
+  if (attempt->issueToken) IssueToken(state, row, attempt->section, attempt->workstation);
   ContinueWith(state, row.id, milliseconds(0),
                [attempt](CoreState& s, ConnectionRow& r) { NotifyUsers(s, r, attempt); });
 }
@@ -65,7 +69,8 @@ void Accept(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
 void CheckWorkstation(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
   if (state.settings.workstationLimiting &&
       !state.config.directory().HasWorkstation(attempt->workstation)) {
-    state.Log("Rejected " + attempt->login + " from the workstation " + attempt->workstation);
+    LogFromPeer(state, row.peerAddress,
+                "Rejected " + attempt->login + " from the workstation " + attempt->workstation);
     Refuse(state, row.id, wire::InvalidWorkstationText());
     return;
   }
@@ -100,26 +105,33 @@ void ReplaceStaleRows(CoreState& state, ConnectionRow& row, const Attempt& attem
     return;
   }
   const std::string elsewhere = other->workstation;
-  state.Log(attempt->login + " was already logged on at " + elsewhere);
+  LogFromPeer(state, row.peerAddress, attempt->login + " was already logged on at " + elsewhere);
   Refuse(state, row.id, wire::AlreadyLoggedInText(elsewhere));
 }
 
 }  // namespace
 
 void Validate(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
-  wire::Iam iam = wire::ParseIam(record);  // field 3 is not used
+  wire::Iam iam = wire::ParseIam(record);
+  const wire::Credential credential = wire::ParseIamCredential(record);
   row.busy = true;
-  state.Log("Validating " + iam.login + "'s connection request");
+  LogFromPeer(state, row.peerAddress, "Validating " + iam.login + "'s connection request");
   const DirectoryUser* user = state.config.directory().FindUser(iam.login);
   if (user == nullptr) {
     SendToConnection(state, row.id, wire::BuildRejected(wire::NotRegisteredText(iam.login)));
-    state.Log("Rejected " + iam.login + "'s connection request");
+    LogFromPeer(state, row.peerAddress, "Rejected " + iam.login + "'s connection request");
     RemoveAfterPendingEvents(state, row.id);
     return;
   }
-  auto attempt = std::make_shared<const LoginAttempt>(
-      LoginAttempt{std::move(iam.login), std::move(iam.workstation), user->alias, user->login});
-  ReplaceStaleRows(state, row, attempt);
+  LoginAttempt attempt{std::move(iam.login), std::move(iam.workstation), user->alias,
+                       user->login};
+  const std::string section = attempt.section, workstation = attempt.workstation;
+  VerifyCredential(state, row, section, workstation, credential,
+                   [attempt = std::move(attempt)](CoreState& s, ConnectionRow& r, bool issueToken) {
+                     LoginAttempt verified = attempt;
+                     verified.issueToken = issueToken;
+                     ReplaceStaleRows(s, r, std::make_shared<const LoginAttempt>(std::move(verified)));
+                   });
 }
 
 }  // namespace tovalo::doriradu

@@ -54,6 +54,9 @@ class ManagerApp : public QObject, public ManagerHost {
   // ManagerHost
   void OpenConnection(const std::string& hostName, std::uint16_t port) override;
   void Send(std::string_view record) override;
+  bool Encrypted() override {
+    return connection_.tls() && connection_.socket().isEncrypted();
+  }
   void CloseConnection() override;
   void EndProgram() override;
   void StartLoginTimer(std::chrono::milliseconds limit) override;

@@ -26,6 +26,13 @@ void Directory::MarkConnected(const std::vector<std::string>& connected, bool by
   }
 }
 
+void Directory::MarkPasswords(const std::vector<std::string>& logins) {
+  std::unordered_set<std::string> folded;
+  for (const std::string& name : logins) folded.insert(FoldName(name));
+  for (UserRow& row : users_)
+    row.password = folded.contains(FoldName(row.login)) ? kConnectedYes : kConnectedNo;
+}
+
 const UserRow* Directory::FindUser(std::string_view login) const {
   auto it = std::find_if(users_.begin(), users_.end(),
                          [&](const UserRow& row) { return row.login == login; });

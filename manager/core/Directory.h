@@ -17,6 +17,7 @@ struct UserRow {
   std::string login, alias;
   std::string sms;        // "Yes" or "No"
   std::string connected;  // "Yes", "No" or "Add Pending"
+  std::string password = std::string(kConnectedNo);  // "Yes" when the user has a password
   friend bool operator==(const UserRow&, const UserRow&) = default;
 };
 
@@ -29,6 +30,10 @@ class Directory {
   // Every row "Yes" when its alias (or, byName, its login too) is in the list, letter case
   // ignored; "No" otherwise. "Add Pending" rows are overwritten like the others.
   void MarkConnected(const std::vector<std::string>& connected, bool byName);
+
+  // Every row "Yes" when its login is in the list ("passwordusers"), letter case ignored;
+  // "No" otherwise.
+  void MarkPasswords(const std::vector<std::string>& logins);
 
   const std::vector<UserRow>& users() const { return users_; }
   const std::vector<std::string>& workstations() const { return workstations_; }

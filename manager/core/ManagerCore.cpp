@@ -1,5 +1,7 @@
 #include "manager/core/ManagerCore.h"
 
+#include "common/wire/PasswordMessages.h"
+
 #include <charconv>
 
 #include "common/wire/ManagerMessages.h"
@@ -117,6 +119,10 @@ void ManagerCore::HandleRecord(const wire::Record& record) {
     if (!Online()) return;
     directory_.MarkConnected(wire::ParseConnectedUsers(record), true);
     host_.ConnectedChanged();
+  } else if (record.isCommand(wire::kPasswordUsers)) {
+    if (!Online()) return;
+    directory_.MarkPasswords(wire::ParsePasswordUsers(record));
+    host_.DirectoryChanged();
   } else if (record.isCommand("optionsdump")) {
     if (Online()) host_.SaveOptionsDump(std::string(record.field(1)));
   }
@@ -358,6 +364,26 @@ std::optional<PasswordRefusal> ManagerCore::ChangePassword(const std::string& ol
 }
 
 void ManagerCore::PasswordDialogAccepted() { SetStatus(kChangePending); }
+
+std::optional<Refusal> ManagerCore::CanSetUserPassword(std::string_view login) const {
+  if (!Online()) return Refusal{MessageIcon::Critical, kProgramTitle, {}};
+  // The Doriradu ignores the line on a plain connection; the password would also have
+  // crossed the network in the clear.
+  if (!host_.Encrypted())
+    return Refusal{MessageIcon::Critical, kProgramTitle, std::string(kPlainConnectionPassword)};
+  if (!directory_.FindUser(login)) return Refusal{MessageIcon::Critical, kProgramTitle, {}};
+  return std::nullopt;
+}
+
+std::optional<PasswordRefusal> ManagerCore::SetUserPassword(std::string_view login,
+                                                            const std::string& password,
+                                                            const std::string& confirmation) {
+  if (auto refusal = CanSetUserPassword(login)) return PasswordRefusal{*refusal, PasswordBox::New};
+  if (auto refusal = CheckUserPassword(password, confirmation)) return refusal;
+  Queue(wire::BuildSetUserPasswordLine(login, password));
+  MarkPending();
+  return std::nullopt;
+}
 
 void ManagerCore::RequestOptionsDump() {
   if (Online()) host_.Send(wire::BuildOptionsDumpRequest());

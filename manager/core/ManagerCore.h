@@ -112,6 +112,16 @@ class ManagerCore {
                                                 const std::string& newPassword,
                                                 const std::string& confirmation);
   void PasswordDialogAccepted();
+
+  // ---- Users tab: a user's password ----
+  // Why "Set Password…" cannot be used now for the row (a plain connection, no such row);
+  // nothing when the dialog may open.
+  std::optional<Refusal> CanSetUserPassword(std::string_view login) const;
+  // Queues "setuserpassword" [login, password, ""] when the dialog's checks pass; an empty
+  // password clears the user's password.
+  std::optional<PasswordRefusal> SetUserPassword(std::string_view login,
+                                                 const std::string& password,
+                                                 const std::string& confirmation);
   void RequestOptionsDump();
 
   // ---- Buttons under the tabs ----

@@ -24,6 +24,8 @@ class ManagerHost {
   virtual void Send(std::string_view record) = 0;
   // The Manager's own close: no "Connection Lost" follows it.
   virtual void CloseConnection() = 0;
+  // The connection is encrypted (users' passwords may travel on it).
+  virtual bool Encrypted() { return false; }
   // Ends the program once everything handed to Send has left. When the Doriradu takes
   // nothing of it for the limit, the program stays and the core hears OnUploadNotSent.
   virtual void EndProgram() = 0;

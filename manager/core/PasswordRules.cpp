@@ -26,4 +26,16 @@ std::optional<PasswordRefusal> CheckPasswordChange(const std::string& reference,
   return std::nullopt;
 }
 
+std::optional<PasswordRefusal> CheckUserPassword(const std::string& password,
+                                                 const std::string& confirmation) {
+  if (password != confirmation)
+    return PasswordRefusal{{MessageIcon::Critical, "Passwords don't match",
+                            "The two passwords that you entered are not the same. Please "
+                            "re-enter both passwords."},
+                           PasswordBox::New};
+  if (std::string problem = PasswordProblem(password); !problem.empty())
+    return PasswordRefusal{{MessageIcon::Critical, kProgramTitle, problem}, PasswordBox::New};
+  return std::nullopt;
+}
+
 }  // namespace tovalo::manager

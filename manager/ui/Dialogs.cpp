@@ -3,6 +3,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <memory>
+
 #include "common/text/UiText.h"
 #include "manager/ui/AddNameDialog.h"
 #include "manager/ui/PasswordDialog.h"
@@ -58,6 +60,16 @@ std::optional<AddUserResult> WindowDialogs::AddUser(const AddUserCheck& check) {
       owner_);
   dialog.exec();
   return dialog.result();
+}
+
+bool WindowDialogs::SetUserPassword(const QString& login, const PasswordCheck& check) {
+  std::unique_ptr<PasswordDialog> dialog(PasswordDialog::ForUser(
+      login, check,
+      [this](const Refusal& refusal) {
+        Message(refusal.icon, text::FromWire(refusal.title), text::FromWire(refusal.text));
+      },
+      owner_));
+  return dialog->exec() == QDialog::Accepted;
 }
 
 bool WindowDialogs::ChangePassword(const PasswordCheck& check) {

@@ -31,6 +31,8 @@ class Dialogs {
   virtual std::optional<AddUserResult> AddUser(const AddUserCheck& check) = 0;
   // frmPassword; true when it was closed by OK.
   virtual bool ChangePassword(const PasswordCheck& check) = 0;
+  // frmPassword for a user's password (no old password); true when closed by OK.
+  virtual bool SetUserPassword(const QString& login, const PasswordCheck& check) = 0;
 };
 
 // The real dialogs, owned by the main window.
@@ -43,6 +45,7 @@ class WindowDialogs : public Dialogs {
   QString Input(const QString& prompt, const QString& title) override;
   std::optional<AddUserResult> AddUser(const AddUserCheck& check) override;
   bool ChangePassword(const PasswordCheck& check) override;
+  bool SetUserPassword(const QString& login, const PasswordCheck& check) override;
 
  private:
   QWidget* owner_;

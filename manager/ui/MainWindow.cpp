@@ -29,7 +29,7 @@ constexpr QSize kLoginSize{330, 185};
 constexpr QSize kTabsSize{540, 430};
 const QString kProgramTitleText = QString::fromLatin1(kProgramTitle);
 
-enum UserColumn { kUserName = 0, kAlias = 1, kSms = 2, kConnected = 3 };
+enum UserColumn { kUserName = 0, kAlias = 1, kSms = 2, kConnected = 3, kPassword = 4 };
 
 }  // namespace
 
@@ -114,12 +114,14 @@ QWidget* MainWindow::BuildUsersTab() {
   auto* tab = new QWidget;
   const int width = 400;
   grdUsers_ = Grid(tab, "grdUsers", {10, 10, width, 290}, kRowHeight);
-  grdUsers_->setColumnCount(4);
-  grdUsers_->setHorizontalHeaderLabels({"User Name", "Alias", "SMS", "Connected"});
-  grdUsers_->setColumnWidth(kUserName, width * 4 / 10 - 15);
-  grdUsers_->setColumnWidth(kAlias, width * 4 / 10 - 15);
+  grdUsers_->setColumnCount(5);
+  grdUsers_->setHorizontalHeaderLabels({"User Name", "Alias", "SMS", "Connected", "Password"});
+  // The two names give room to "Password" so that every column stays in sight.
+  grdUsers_->setColumnWidth(kUserName, width * 31 / 100 - 15);
+  grdUsers_->setColumnWidth(kAlias, width * 31 / 100 - 15);
   grdUsers_->setColumnHidden(kSms, true);
-  grdUsers_->setColumnWidth(kConnected, width * 22 / 100);
+  grdUsers_->setColumnWidth(kConnected, width * 20 / 100);
+  grdUsers_->setColumnWidth(kPassword, width * 20 / 100);
   SortOnHeaderClicks(grdUsers_);
   grdUsers_->installEventFilter(this);
 
@@ -131,12 +133,14 @@ QWidget* MainWindow::BuildUsersTab() {
   cmdAddUser_ = Button(tab, "Add", "cmdAddUser", {420, 10, 80, 25});
   cmdRemoveUser_ = Button(tab, "Remove", "cmdRemoveUser", {420, 42, 80, 25});
   cmdDisconnect_ = Button(tab, "Disconnect", "cmdDisconnect", {420, 74, 80, 25});
-  lblCurrent_ = Label(tab, "Current: 0", {420, 110, 80, 20});
+  cmdSetPassword_ = Button(tab, "Set Password\u2026", "cmdSetPassword", {420, 106, 80, 25});
+  lblCurrent_ = Label(tab, "Current: 0", {420, 142, 80, 20});
   lblCurrent_->setObjectName("lblCurrent");
 
   connect(cmdAddUser_, &QPushButton::clicked, this, &MainWindow::OnAddUser);
   connect(cmdRemoveUser_, &QPushButton::clicked, this, &MainWindow::OnRemoveUser);
   connect(cmdDisconnect_, &QPushButton::clicked, this, &MainWindow::OnDisconnect);
+  connect(cmdSetPassword_, &QPushButton::clicked, this, &MainWindow::OnSetUserPassword);
   connect(grdUsers_, &QTableWidget::itemSelectionChanged, this, &MainWindow::UpdateDisconnect);
   connect(grdUsers_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (column == kAlias) BeginAliasEdit(row);
@@ -294,7 +298,7 @@ void MainWindow::ShowStatus(const QString& text, bool red) {
 void MainWindow::EnableEditing(bool on) {
   editingOn_ = on;
   for (QWidget* widget : std::initializer_list<QWidget*>{
-           cmdAddUser_, cmdRemoveUser_, cmdDisconnect_, cmdAddWorkstation_, cmdRemoveWorkstation_,
+           cmdAddUser_, cmdRemoveUser_, cmdDisconnect_, cmdSetPassword_, cmdAddWorkstation_, cmdRemoveWorkstation_,
            txtClientPort_, cmdChangePassword_, cmdExit_, cmdCancel_, cmdApply_})
     widget->setEnabled(on);
 }
@@ -314,6 +318,7 @@ void MainWindow::RenderDirectory() {
     grdUsers_->setItem(row, kAlias, Cell(user.alias));
     grdUsers_->setItem(row, kSms, Cell(user.sms));
     grdUsers_->setItem(row, kConnected, Cell(user.connected));
+    grdUsers_->setItem(row, kPassword, Cell(user.password));
   }
   KeepSortOrder(grdUsers_);
   grdUsers_->setUpdatesEnabled(true);
@@ -514,6 +519,23 @@ void MainWindow::OnChangePassword() {
         return core_.ChangePassword(oldPassword, newPassword, confirmation);
       });
   if (ok) core_.PasswordDialogAccepted();
+}
+
+// "Set Password…" for the selected user; a plain connection is refused before the dialog.
+void MainWindow::OnSetUserPassword() {
+  const QString key = SelectedKey(grdUsers_);
+  if (key.isNull()) return;
+  const std::string login = key.toLatin1().toStdString();
+  if (const auto refusal = core_.CanSetUserPassword(login)) {
+    if (!refusal->text.empty()) ShowRefusal(*refusal);
+    return;
+  }
+  dialogs_.SetUserPassword(
+      text::FromWire(login),
+      [this, login](const std::string&, const std::string& password,
+                    const std::string& confirmation) {
+        return core_.SetUserPassword(login, password, confirmation);
+      });
 }
 
 void MainWindow::ShowRefusal(const Refusal& refusal) {

@@ -67,6 +67,7 @@ class MainWindow : public QWidget {
   void OnAddUser();
   void OnRemoveUser();
   void OnDisconnect();
+  void OnSetUserPassword();
   void BeginAliasEdit(int row);
   void CommitAlias(bool byEnter);
   void EndAliasEdit();
@@ -106,6 +107,7 @@ class MainWindow : public QWidget {
   QPushButton* cmdAddUser_;
   QPushButton* cmdRemoveUser_;
   QPushButton* cmdDisconnect_;
+  QPushButton* cmdSetPassword_;
   QLabel* lblCurrent_;
 
   QTableWidget* grdWorkstations_;

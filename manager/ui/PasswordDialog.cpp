@@ -52,6 +52,19 @@ PasswordDialog::PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget*
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+PasswordDialog* PasswordDialog::ForUser(const QString& login, Dialogs::PasswordCheck check,
+                                        Show show, QWidget* parent) {
+  auto* dialog = new PasswordDialog(std::move(check), std::move(show), parent);
+  dialog->setWindowTitle("Set Password - " + login);
+  dialog->txtOld_->hide();
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    if (label->text() == "Old password") label->hide();
+  auto* note = new QLabel("An empty password clears it.", dialog);
+  note->setObjectName("lblClears");
+  note->setGeometry(10, 12, 285, 20);
+  return dialog;
+}
+
 void PasswordDialog::OnOk() {
   for (QLineEdit* box : {txtOld_, txtNew_, txtConfirm_}) {
     const QString message = text::NotCarriedMessage(box->text());

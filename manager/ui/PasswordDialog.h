@@ -21,6 +21,9 @@ class PasswordDialog : public QDialog {
   using ShowText = std::function<void(const QString&)>;
   PasswordDialog(Dialogs::PasswordCheck check, Show show, QWidget* parent = nullptr,
                  ShowText showText = {});
+  // The same look for a user's password: no old password; empty clears it.
+  static PasswordDialog* ForUser(const QString& login, Dialogs::PasswordCheck check, Show show,
+                                 QWidget* parent = nullptr);
 
  private:
   void OnOk();

@@ -23,6 +23,7 @@ class FakeClientHost : public ClientHost {
   void Close() override;
   void Send(std::string_view bytes) override;
   SocketState State() override { return state; }
+  bool Encrypted() override { return encrypted; }
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
   void CancelAll() override { queue_.clear(); }
@@ -42,6 +43,7 @@ class FakeClientHost : public ClientHost {
   std::vector<wire::Record> Sent(std::string_view command) const;
 
   SocketState state = SocketState::Closed;
+  bool encrypted = false;  // the connection is over TLS
   // The wall clock; tests set it.
   wire::LocalDateTime localNow{2026, 12, 16, 9, 5, 3};
   std::vector<std::pair<std::string, std::uint16_t>> connects;  // every Connect, in order

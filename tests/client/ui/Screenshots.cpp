@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -183,6 +184,15 @@ int main(int argc, char** argv) {
 
   ui::InputBoxDialog input("Enter the name of the person to send to", "Tovalo2", "Bob");
   ok = Save(input, folder, "client-inputbox") && ok;
+
+  ui::LoginDialog login(store, "alice");
+  login.AskPassword("Incorrect password");
+  login.passwordBox()->setText("secret");
+  ok = Save(login, folder, "client-login-password") && ok;
+  login.hide();
+  ui::ChangePasswordDialog change;
+  change.oldBox()->setText("old");
+  ok = Save(change, folder, "client-changepassword") && ok;
 
   core.setEvents(nullptr);
   return ok ? 0 : 1;

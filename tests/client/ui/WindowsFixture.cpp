@@ -49,6 +49,14 @@ void WindowsFixture::Start() {
     inputs.push_back(caption + "|" + prompt + "|" + text);
     return typed;
   };
+  hooks.askPassword = [this](const QString& name, const QString& reason) {
+    passwordAsks.push_back(name + "|" + reason);
+    return passwordAnswer;
+  };
+  hooks.askPasswordChange = [this] {
+    ++passwordChangeAsks;
+    return passwordChangeAnswer;
+  };
   windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
   core->setEvents(windows.get());
   core->Start();

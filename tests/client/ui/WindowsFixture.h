@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,11 @@ class WindowsFixture : public ::testing::Test {
   TimeAnswer timeAnswer;
   std::vector<QString> inputs;  // "caption|prompt|text"
   QString typed = "*cancelled*";
+  // frmLogin's password box and Change Password, answered by the test.
+  std::vector<QString> passwordAsks;  // "name|reason"
+  std::optional<std::pair<QString, QString>> passwordAnswer;
+  int passwordChangeAsks = 0;
+  std::optional<std::pair<QString, QString>> passwordChangeAnswer;
 };
 
 }  // namespace tovalo::client::ui

@@ -46,6 +46,7 @@ class FakeHost : public ManagerHost {
   void ConnectedChanged() override { ++connectedChanges; }
   void SetLoginPassword(const std::string& password) override { loginPassword = password; }
   void SaveOptionsDump(const std::string& text) override { dumps.push_back(text); }
+  bool Encrypted() override { return encrypted; }
 
   std::string openedHost;
   std::uint16_t openedPort = 0;
@@ -65,6 +66,7 @@ class FakeHost : public ManagerHost {
   int directoryChanges = 0, connectedChanges = 0;
   std::string loginPassword;
   std::vector<std::string> dumps;
+  bool encrypted = true;  // the Manager logged in over TLS
 };
 
 }  // namespace tovalo::manager::testing

@@ -46,6 +46,22 @@ class FakeDialogs : public ui::Dialogs {
     }
     return user;
   }
+  // "Set Password…": the password and its confirmation typed, then OK until it is taken.
+  bool SetUserPassword(const QString& login, const PasswordCheck& check) override {
+    passwordLogins.push_back(login);
+    if (userPasswords.empty()) return false;
+    const auto [password, confirmation] = userPasswords.front();
+    userPasswords.pop_front();
+    if (auto refusal = check("", password, confirmation)) {
+      messages.push_back({refusal->message.icon, text::FromWire(refusal->message.title),
+                          text::FromWire(refusal->message.text)});
+      return false;
+    }
+    return true;
+  }
+  std::deque<std::pair<std::string, std::string>> userPasswords;
+  std::vector<QString> passwordLogins;
+
   bool ChangePassword(const PasswordCheck& check) override {
     if (passwords.empty()) return false;
     const auto [oldPassword, newPassword] = passwords.front();

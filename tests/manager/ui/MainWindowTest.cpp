@@ -10,6 +10,7 @@
 
 #include "ManagerWindowFixture.h"
 #include "common/platform/SettingsStore.h"
+#include "common/wire/PasswordMessages.h"
 
 namespace tovalo::manager::testing {
 namespace {
@@ -440,6 +441,36 @@ TEST_F(ManagerWindowFixture, AFifoInPlaceOfTheOptionsDumpIsRefusedWithoutWaiting
   }
   EXPECT_TRUE(opened_.isEmpty());
   EXPECT_EQ(ended_->count(), 0);
+}
+
+}  // namespace
+}  // namespace tovalo::manager::testing
+
+namespace tovalo::manager::testing {
+namespace {
+
+// A plain manager connection: "Set Password…" says why, opens no dialog, queues nothing;
+// "passwordusers" fills the Password column.
+TEST_F(ManagerWindowFixture, SetPasswordRefusedOnAPlainConnectionAndThePasswordColumn) {
+  LogIn();
+  auto* users = Find<QTableWidget>("grdUsers");
+  EXPECT_EQ(users->horizontalHeaderItem(4)->text(), "Password");
+  EXPECT_FALSE(users->isColumnHidden(4));
+  EXPECT_EQ(users->item(RowOf(users, "demo1"), 4)->text(), "No");
+  doriradu_.Send(wire::BuildPasswordUsers({"demo2"}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return users->item(RowOf(users, "demo2"), 4)->text() == "Yes"; }));
+  EXPECT_EQ(users->item(RowOf(users, "demo1"), 4)->text(), "No");
+
+  users->selectRow(RowOf(users, "demo1"));
+  dialogs_.userPasswords.push_back({"s3cret", "s3cret"});
+  Click("cmdSetPassword");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, QString::fromLatin1(kPlainConnectionPassword.data(),
+                                                           kPlainConnectionPassword.size()));
+  EXPECT_TRUE(dialogs_.passwordLogins.empty());
+  EXPECT_TRUE(app_->core().changeQueue().empty());
+  EXPECT_FALSE(app_->core().changesPending());
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 #include "FakeDialogs.h"
 #include "common/wire/ManagerMessages.h"
+#include "common/wire/PasswordMessages.h"
 #include "manager/app/ManagerApp.h"
 #include "manager/core/AddUserRules.h"
 #include "manager/core/PasswordRules.h"
@@ -43,7 +45,8 @@ void LogIn(ManagerCore& core) {
   dump.workstations = {"FRONTDESK", "ACCOUNTS-PC", "WS-0142"};
   dump.settings = wire::MakeDumpSettings(true, "5124", true);
   core.OnConnected("192.168.1.20", "ADMINPC");
-  core.OnBytes(wire::BuildManagerAccepted(dump) + wire::BuildDone());
+  core.OnBytes(wire::BuildManagerAccepted(dump) + wire::BuildDone() +
+               wire::BuildPasswordUsers({"demo1", "mlee"}));
 }
 
 }  // namespace
@@ -83,5 +86,12 @@ int main(int argc, char* argv[]) {
                                  const std::string&) { return std::optional<PasswordRefusal>(); },
                               [](const Refusal&) {});
   ok = Save(password, folder, "manager-password") && ok;
+  std::unique_ptr<ui::PasswordDialog> userPassword(ui::PasswordDialog::ForUser(
+      "jsmith",
+      [](const std::string&, const std::string&, const std::string&) {
+        return std::optional<PasswordRefusal>();
+      },
+      [](const Refusal&) {}));
+  ok = Save(*userPassword, folder, "manager-setpassword") && ok;
   return ok ? 0 : 1;
 }

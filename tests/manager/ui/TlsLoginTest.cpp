@@ -120,5 +120,41 @@ TEST_F(ManagerTlsTest, ACaVerifiedCertificateIsAcceptedWithoutAQuestion) {
   EXPECT_EQ(Settings().Read("Server", "Fingerprint"), "");
 }
 
+// Over TLS "Set Password…" queues "setuserpassword" for the selected user, and Apply
+// uploads it (an empty password clears it).
+TEST_F(ManagerTlsTest, SetPasswordOverTlsQueuesTheLineAndApplyUploadsIt) {
+  StartEncrypted(Doriradu());
+  Connect();
+  QSslSocket* socket = peer_->WaitForEncrypted();
+  ASSERT_NE(socket, nullptr);
+  QByteArray loginRecord;
+  ASSERT_TRUE(test::TlsTestPeer::WaitForBytes(*socket, loginRecord, "password\xDEpw\xDE"));
+  wire::DirectoryDump dump;
+  dump.users = {{"demo1", "Alice", "No"}, {"demo2", "Bob", "No"}};
+  dump.settings = wire::MakeDumpSettings(false, "5124", true);
+  const std::string accepted = wire::BuildManagerAccepted(dump) + wire::BuildDone();
+  socket->write(accepted.data(), static_cast<qint64>(accepted.size()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return app_->core().phase() == Phase::Editing; },
+                              FakeDoriradu::kWaitMs));
+  auto* users = Find<QTableWidget>("grdUsers");
+  users->selectRow(0);
+  const QString login = users->item(0, 0)->text();
+  dialogs_.userPasswords.push_back({"a", "b"});            // refused: not the same
+  dialogs_.userPasswords.push_back({"s3cret", "s3cret"});  // taken
+  QTest::mouseClick(Find<QPushButton>("cmdSetPassword"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("cmdSetPassword"), Qt::LeftButton);
+  ASSERT_EQ(dialogs_.passwordLogins.size(), 2u);
+  EXPECT_EQ(dialogs_.passwordLogins[1], login);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].title, "Passwords don't match");
+  ASSERT_EQ(app_->core().changeQueue().size(), 1u);
+  EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "Change pending");
+  QTest::mouseClick(Find<QPushButton>("cmdApply"), Qt::LeftButton);
+  QByteArray got;
+  const std::string line = "setuserpassword\xDE" + login.toStdString() + "\xDEs3cret\xDE";
+  EXPECT_TRUE(test::TlsTestPeer::WaitForBytes(*socket, got, QByteArray::fromStdString(line)))
+      << got.toHex().toStdString();
+}
+
 }  // namespace
 }  // namespace tovalo::manager::testing

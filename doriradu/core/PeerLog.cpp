@@ -1,0 +1,35 @@
+#include "doriradu/core/PeerLog.h"
+
+#include "doriradu/core/ManagerPassword.h"
+#include "doriradu/core/TokenStore.h"
+#include "doriradu/security/GuessingSource.h"
+
+namespace tovalo::doriradu {
+namespace {
+
+milliseconds SteadyNow(CoreState& state) {
+  if (state.manager.checker != nullptr) return state.manager.checker->SteadyNow();
+  return milliseconds(SecondsOf(state.host.Now()) * 1000);
+}
+
+void LogSummaries(CoreState& state) {
+  for (const PeerLineLimit::Summary& summary : state.peerLines.SummariesDue(SteadyNow(state)))
+    state.Log(PeerLineLimit::SummaryText(summary));
+}
+
+}  // namespace
+
+void LogFromPeer(CoreState& state, std::string_view peerAddress, std::string_view text) {
+  switch (state.peerLines.Admit(GuessingSource(peerAddress), SteadyNow(state))) {
+    case PeerLineLimit::Verdict::Log:
+      state.Log(text);
+      break;
+    case PeerLineLimit::Verdict::DropAndWatch:
+      state.scheduler.After(PeerLineLimit::kSummaryAfter, [&state] { LogSummaries(state); });
+      break;
+    case PeerLineLimit::Verdict::Drop:
+      break;
+  }
+}
+
+}  // namespace tovalo::doriradu
