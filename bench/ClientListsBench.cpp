@@ -2,6 +2,7 @@
 // drawn, and one incoming message while the inbox holds 10,000 entries.
 #include <QApplication>
 #include <QDir>
+#include <QListView>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -15,6 +16,7 @@
 
 #include "client/core/ClientCore.h"
 #include "client/ui/ClientWindows.h"
+#include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/MainWindow.h"
 #include "common/platform/SettingsStore.h"
 #include "common/wire/ClientMessages.h"

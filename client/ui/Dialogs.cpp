@@ -9,6 +9,7 @@
 #include "client/core/ServerAddress.h"
 #include "client/ui/Look.h"
 #include "common/platform/SettingsStore.h"
+#include "common/text/UiText.h"
 
 namespace tovalo::client::ui {
 namespace {
@@ -56,7 +57,7 @@ LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedNam
     : QDialog(parent), store_(store) {
   setObjectName("frmLogin");
   setWindowTitle("Login to Tovalo2");
-  FixedDialog(*this, QSize(300, 130), true);
+  FixedDialog(*this, QSize(300, 162), true);
   PaintLogoBackground(*this, 15, 50);
   Label(this, "Enter Tovalo2 login name", QRect(12, 10, 276, 18));
   nameBox_ = TextBox(this, savedName, "txtLoginName", QRect(12, 32, 276, 22));
@@ -65,14 +66,24 @@ LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedNam
   saveBox_->setFont(ArialFont(8.25));
   saveBox_->setChecked(true);
   saveBox_->setGeometry(12, 62, 276, 20);
-  QPushButton* ok = Button(this, "OK", "cmdOK", QRect(112, 94, 75, 25));
+  problem_ = Label(this, {}, QRect(12, 86, 276, 32), "lblProblem");
+  problem_->setStyleSheet("color: rgb(192, 0, 0);");
+  QPushButton* ok = Button(this, "OK", "cmdOK", QRect(112, 126, 75, 25));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &LoginDialog::Ok);
   CenterForm(*this);
   nameBox_->setFocus();
 }
 
+// A name Windows-1252 cannot carry would log in as another one ("?"): refused, kept in the
+// box for correcting.
 void LoginDialog::Ok() {
+  if (const QString refusal = text::NotCarriedMessage(nameBox_->text()); !refusal.isEmpty()) {
+    problem_->setText(refusal);
+    nameBox_->setFocus();
+    return;
+  }
+  problem_->clear();
   name_ = nameBox_->text();
   confirmed_ = true;
   if (saveBox_->isChecked()) store_.Write(platform::kClientSection, platform::kLoginNameKey, name_);
@@ -114,6 +125,10 @@ void OptionsDialog::Ok() {
     nameBox_->setText(serverName_);
     portLabel_->show();
     portBox_->show();
+    return;
+  }
+  if (const QString refusal = text::NotCarriedMessage(nameBox_->text()); !refusal.isEmpty()) {
+    problem_->setText(refusal);
     return;
   }
   const std::optional<std::uint16_t> port = ParsePort(portBox_->text().toStdString());

@@ -31,6 +31,8 @@ class LoginDialog : public QDialog {
   QString name() const { return name_; }
   QLineEdit* nameBox() const { return nameBox_; }
   QCheckBox* saveBox() const { return saveBox_; }
+  // Why OK was refused (a name Windows-1252 cannot carry); empty while nothing is wrong.
+  QLabel* problem() const { return problem_; }
 
  private:
   void Ok();
@@ -38,6 +40,7 @@ class LoginDialog : public QDialog {
   platform::SettingsStore& store_;
   QLineEdit* nameBox_;
   QCheckBox* saveBox_;
+  QLabel* problem_;
   bool confirmed_ = false;
   QString name_;
 };

@@ -8,11 +8,10 @@
 #include "client/core/WindowStepper.h"
 #include "client/ui/MessageListView.h"  // inbox() and queued() are list views to their users
 
-class QListWidget;
+class QListView;
 class QMenu;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 
 namespace tovalo::client {
 class ClientCore;
@@ -31,10 +30,8 @@ class MainWindow : public QWidget {
  public:
   explicit MainWindow(const ClientCore& core, QWidget* parent = nullptr);
 
+  // The lists of people follow the core's in place.
   void RenderPeople();
-  void RenderMessages();
-  void SelectInboxEntry(std::size_t index);
-  void SelectQueuedEntry(std::size_t index);
   // Lets the window close for good (ExitClient) instead of hiding.
   void AllowClose() { closing_ = true; }
   // Without a tray the close box minimises: the window is the only way back in.
@@ -52,8 +49,8 @@ class MainWindow : public QWidget {
 
   StatusBand* statusBand() const { return status_; }
   ComposePanel* compose() const { return compose_; }
-  QListWidget* fullList() const;
-  QListWidget* personalList() const;
+  QListView* fullList() const;
+  QListView* personalList() const;
   MessageListView* inbox() const { return inbox_; }
   MessageListView* queued() const { return queued_; }
   QMenu* inboxMenu() const { return mnuInbox_; }    // mnuInbox

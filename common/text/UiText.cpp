@@ -1,6 +1,7 @@
 #include "common/text/UiText.h"
 
 #include <QList>
+#include <QStringList>
 
 #include "common/text/Windows1252.h"
 
@@ -32,6 +33,16 @@ QString CharactersOutside1252(const QString& text) {
   for (char32_t codePoint : text.toUcs4())
     if (!ByteOf1252(codePoint) && !outside.contains(codePoint)) outside.push_back(codePoint);
   return QString::fromUcs4(outside.constData(), outside.size());
+}
+
+QString NotCarriedMessage(const QString& typed) {
+  const QString outside = CharactersOutside1252(typed);
+  if (outside.isEmpty()) return {};
+  QStringList each;
+  for (char32_t codePoint : outside.toUcs4())
+    each << "\"" + QString::fromUcs4(&codePoint, 1) + "\"";
+  return "Tovalo2 cannot carry " + each.join(", ") + ". Please type the text again without " +
+         (each.size() == 1 ? "it." : "them.");
 }
 
 }  // namespace tovalo::text

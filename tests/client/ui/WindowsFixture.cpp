@@ -47,8 +47,12 @@ void WindowsFixture::Start() {
   };
   hooks.askText = [this](const QString& prompt, const QString& caption, const QString& text) {
     inputs.push_back(caption + "|" + prompt + "|" + text);
-    return typed;
+    if (typedInTurn.empty()) return typed;
+    const QString answer = typedInTurn.front();
+    typedInTurn.pop_front();
+    return answer;
   };
+  hooks.trace = [this](const QString& line) { traced.push_back(line); };
   windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
   core->setEvents(windows.get());
   core->Start();

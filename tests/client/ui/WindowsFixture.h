@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ class WindowsFixture : public ::testing::Test {
   TimeAnswer timeAnswer;
   std::vector<QString> inputs;  // "caption|prompt|text"
   QString typed = "*cancelled*";
+  std::deque<QString> typedInTurn;  // answers of the input box, before typed
+  std::vector<QString> traced;      // the "--verbose" lines
 };
 
 }  // namespace tovalo::client::ui
