@@ -4,6 +4,7 @@
 # A stand-in Doriradu on 127.0.0.1 (python3) accepts one real client (offscreen, beep on),
 # sends MESSAGES (default 1,000) "message" records of 1 MiB each at once, and waits until
 # every one is answered "received". Prints the client's VmHWM; fails above 300 MB.
+# FLOOD_DEBUG=1 prints both sides' logs at the end; FLOOD_WAIT_STEPS sets the wait (0.5 s each).
 set -euo pipefail
 build="$(cd "${1:?usage: client-flood.sh BUILD_DIR [MESSAGES]}" && pwd)"
 messages="${2:-1000}"
@@ -16,17 +17,25 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+[ -n "${FLOOD_DEBUG:-}" ] && trap "cat \"$work/client.log\" \"$work/peer.log\" >&2; cleanup" EXIT
 cat > "$work/peer.py" <<'PY'
-import socket, sys, time
+import random, socket, sys, time
 SEP, END = b"\xde", b"\x9c"
 def rec(*fields):
     fields = list(fields) + [b""] * (4 - len(fields))
     return SEP.join(fields) + END
 count, portfile = int(sys.argv[1]), sys.argv[2]
 server = socket.socket()
-server.bind(("127.0.0.1", 0))
+# The client takes Doriradu ports up to 32767 only.
+for port in random.sample(range(20000, 32768), 200):
+    try:
+        server.bind(("127.0.0.1", port))
+        break
+    except OSError:
+        continue
 server.listen(1)
-open(portfile, "w").write(str(server.getsockname()[1]))
+with open(portfile, "w") as out:
+    out.write(str(server.getsockname()[1]))
 conn, _ = server.accept()
 conn.sendall(rec(b"identify"))
 buffer = b""
@@ -41,6 +50,7 @@ def records():
     return raw.split(SEP)
 while records()[0].lower() != b"iam":
     pass
+print("logged in", flush=True)
 settings = b"\x86" b"12845056\x86" b"16777215\x86" b"True\x86" b"100\x86"
 conn.sendall(rec(b"accepted", settings + b"\xa4\xa4True", b"user0001"))
 text = b"x" * (1024 * 1024)
@@ -49,8 +59,11 @@ for i in range(count):
     conn.sendall(rec(b"message", b"Flood", text + str(i).encode(), b"2026/12/18 10:00:00"))
 received = 0
 while received < count:
-    if records()[0].lower() == b"received":
+    fields = records()
+    if fields[0].lower() == b"received":
         received += 1
+    elif fields[0].lower() != b"stillhere":
+        print("client:", fields[0][:40], flush=True)
 print(f"{received} of {count} answered \"received\" in {time.monotonic() - started:.1f} s", flush=True)
 time.sleep(3600)
 PY
@@ -64,7 +77,7 @@ printf '[Server]\nServerName=127.0.0.1\nServerPort=%s\n[Client]\nLoginName=user0
 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
   "$build/bin/tovalo2" -log -nosplash > "$work/client.log" 2>&1 &
 client=$!
-for _ in $(seq 1200); do
+for _ in $(seq "${FLOOD_WAIT_STEPS:-1200}"); do
   grep -q "answered" "$work/peer.log" && break
   kill -0 "$client" 2>/dev/null || { echo "client-flood: the client ended" >&2; cat "$work/client.log" >&2; exit 1; }
   sleep 0.5
