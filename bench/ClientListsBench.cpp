@@ -123,8 +123,8 @@ void IncomingMessageWithInboxFull(benchmark::State& state) {
   if (core.inbox().size() != kHeld) state.SkipWithError("the inbox was not filled");
   int n = 0;
   for (auto _ : state) {
-    core.OnBytes(wire::BuildRecord("message", "Bob", text + std::to_string(++n),
-                                   "2026/12/18 10:00:00"));
+    core.OnBytes(
+        wire::BuildRecord("message", "Bob", text + std::to_string(++n), "2026/12/18 10:00:00"));
     QApplication::sendPostedEvents();
     QApplication::processEvents();
   }

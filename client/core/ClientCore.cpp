@@ -406,9 +406,8 @@ void ClientCore::OnMessage(const wire::RecordView& record) {
     // A flood skips the tones of its oldest messages rather than losing any: they go to
     // the inbox (and are answered) at once, so the waiting ones stay within their bounds.
     const std::size_t bytes = message.Bytes();
-    while (!waitingMessages_.empty() &&
-           (waitingMessages_.size() >= kMaxWaitingMessages ||
-            waitingBytes_ + bytes > kMaxWaitingMessageBytes))
+    while (!waitingMessages_.empty() && (waitingMessages_.size() >= kMaxWaitingMessages ||
+                                         waitingBytes_ + bytes > kMaxWaitingMessageBytes))
       Deliver(TakeWaiting());
     Wait(std::move(message));
     return;

@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxRecordBytes =
 inline constexpr std::size_t kMaxInboxEntries = 10'000;
 // The inbox's texts together: a sender of many long messages cannot fill the memory.
 inline constexpr std::size_t kMaxInboxBytes = 64u * 1024u * 1024u;
-inline constexpr std::size_t kMaxWaitingMessages = 1'000;   // behind the beeps
+inline constexpr std::size_t kMaxWaitingMessages = 1'000;  // behind the beeps
 // Their texts together, as for the waiting banners.
 inline constexpr std::size_t kMaxWaitingMessageBytes = 32u * 1024u * 1024u;
 inline constexpr std::size_t kMaxBlobBytes = 512u * 1024u;  // what the Doriradu stores

@@ -49,7 +49,7 @@ class ClientEvents {
   virtual void OnHistoryAppended(const std::string&) {}
   // A collapsed main window expands.
   virtual void OnExpandMainWindow() {}
-  virtual void OnPeopleChanged() {}               // user, full and personal lists
+  virtual void OnPeopleChanged() {}  // user, full and personal lists
   virtual void OnInboxChanged(const ListChange&) {}
   virtual void OnQueuedChanged(const ListChange&) {}
   virtual void OnInboxEntryAdded(std::size_t) {}  // the new entry becomes the selected one

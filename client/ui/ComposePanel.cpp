@@ -188,8 +188,9 @@ void ComposePanel::RefreshPeople() {
 QString ComposePanel::selectedName(bool personal) const {
   const QModelIndexList selected =
       (personal ? personal_ : full_)->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? QString()
-                            : (personal ? personalModel_ : fullModel_)->nameAt(selected.front().row());
+  return selected.isEmpty()
+             ? QString()
+             : (personal ? personalModel_ : fullModel_)->nameAt(selected.front().row());
 }
 
 bool ComposePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -224,8 +225,8 @@ bool ComposePanel::eventFilter(QObject* watched, QEvent* event) {
     } else {
       list->clearSelection();
     }
-    const QString name = under.isValid() ? (personal ? personalModel_ : fullModel_)->nameAt(under.row())
-                                         : QString();
+    const QString name =
+        under.isValid() ? (personal ? personalModel_ : fullModel_)->nameAt(under.row()) : QString();
     emit listMenuRequested(personal, name, mouse->globalPosition().toPoint());
     return true;
   }

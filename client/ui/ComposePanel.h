@@ -24,8 +24,7 @@ class ComposePanel : public QWidget {
   Q_OBJECT
  public:
   // full, personal: the core's lists, shown through models that read them.
-  ComposePanel(const RecipientList& full, const RecipientList& personal,
-               QWidget* parent = nullptr);
+  ComposePanel(const RecipientList& full, const RecipientList& personal, QWidget* parent = nullptr);
 
   QListView* fullList() const { return full_; }          // ListView2
   QListView* personalList() const { return personal_; }  // ListView5
@@ -33,7 +32,7 @@ class ComposePanel : public QWidget {
   PeopleListModel* personalModel() const { return personalModel_; }
   // The core's people changed: both lists follow in place.
   void RefreshPeople();
-  QComboBox* messageEntry() const { return combo1_; }      // Combo1
+  QComboBox* messageEntry() const { return combo1_; }  // Combo1
 
   // Which of the two lists is in front (the current list).
   bool personalCurrent() const;

@@ -21,8 +21,8 @@ class MessageListView : public QTreeView {
  public:
   // entries: the core's list. who: "From" or "To"; keyColumn: the column the menu needs
   // filled (inbox: From, queued list: Date/Time).
-  MessageListView(const std::vector<MessageEntry>& entries, const QString& name,
-                  const QString& who, int keyColumn, QWidget* parent = nullptr);
+  MessageListView(const std::vector<MessageEntry>& entries, const QString& name, const QString& who,
+                  int keyColumn, QWidget* parent = nullptr);
 
   // The core changed its list: only the rows concerned move. A selected entry that was
   // removed hands the selection to the entry now in its place.

@@ -195,7 +195,9 @@ TEST_F(AcceptanceTest, WhatChangedWhileDisconnectedWinsAndIsSavedAfterAcceptance
        [](const ClientCore& c, const std::string& blob) {
          EXPECT_TRUE(c.personalList().Contains("Carol"));
          EXPECT_TRUE(c.personalList().Contains("Bob"));
-         EXPECT_EQ(blob.substr(0, 10), "Bob\x83" "Carol\x83");
+         EXPECT_EQ(blob.substr(0, 10),
+                   "Bob\x83"
+                   "Carol\x83");
        }},
       {"personal list remove", [](ClientCore& c) { c.RemovePersonal("Bob"); }, "savesettings",
        [](const ClientCore& c, const std::string& blob) {
@@ -214,7 +216,12 @@ TEST_F(AcceptanceTest, WhatChangedWhileDisconnectedWinsAndIsSavedAfterAcceptance
          EXPECT_EQ(c.state().banner.backColour, 255u);
          EXPECT_EQ(c.state().banner.speed, 40);
          EXPECT_EQ(c.personalList().size(), 1u);  // the list was not changed: as it was
-         EXPECT_EQ(blob, "Bob\x83\x86" "255\x86" "2\x86" "True\x86" "40\x86");
+         EXPECT_EQ(blob,
+                   "Bob\x83\x86"
+                   "255\x86"
+                   "2\x86"
+                   "True\x86"
+                   "40\x86");
        }},
       {"Send Later",
        [](ClientCore& c) {
@@ -267,9 +274,8 @@ TEST_F(AcceptanceTest, WhatChangedWhileDisconnectedWinsAndIsSavedAfterAcceptance
     EXPECT_EQ(settingsSaves.size(), settingsBefore + (which == "savesettings" ? 1 : 0));
     // The message lists are kept across a reconnection and always go back after it.
     EXPECT_EQ(messageSaves.size(), messagesBefore + 1);
-    const std::string blob = which == "savesettings" ? settingsSaves.back().fields[2]
-                                                      : messageSaves.back().fields[2];
-    c.check(*core, blob);
+    const auto& saves = which == "savesettings" ? settingsSaves : messageSaves;
+    c.check(*core, saves.empty() ? std::string() : saves.back().fields[2]);
   }
 }
 

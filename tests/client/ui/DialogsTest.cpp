@@ -311,8 +311,9 @@ TEST(LoginDialogTest, NameWindows1252CannotCarryIsRefusedAndKept) {
   QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
   EXPECT_FALSE(dialog.confirmed());
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(dialog.problem()->text(), QString::fromUtf8("Tovalo2 cannot carry \"\u2713\". Please type the "
-                                                "text again without it."));
+  EXPECT_EQ(dialog.problem()->text(),
+            QString::fromUtf8("Tovalo2 cannot carry \"\u2713\". Please type the "
+                              "text again without it."));
   EXPECT_EQ(dialog.nameBox()->text(), typed);
   EXPECT_EQ(store.Read("Client", "LoginName", "none"), "none");
   dialog.nameBox()->setText(QString::fromUtf8("zo\u00eb"));  // in the code page

@@ -301,15 +301,25 @@ TEST_F(BigMessageListsTest, TenThousandEntriesTakeOneRowPerMessage) {
   Start();
   std::string blob;
   for (int i = 0; i < 2000; ++i)
-    blob += "2030/01/01 10:00:00\x8f" "Bob\x8fq" + std::to_string(i) + "\x8fmessage\x8fQUEUED\x8f\x90";
+    blob +=
+        "2030/01/01 10:00:00\x8f"
+        "Bob\x8fq" +
+        std::to_string(i) + "\x8fmessage\x8fQUEUED\x8f\x90";
   for (int i = 0; i < 10000; ++i)
-    blob += "2026/12/17 10:00:00\x8f" "Carol\x8fm" + std::to_string(i) + "\x8f\x8fSAVED\x8f\x90";
+    blob +=
+        "2026/12/17 10:00:00\x8f"
+        "Carol\x8fm" +
+        std::to_string(i) + "\x8f\x8fSAVED\x8f\x90";
   host.state = SocketState::Connected;
   core->OnConnected();
-  core->OnBytes(testing::Rec("identify") +
-                testing::Rec("accepted",
-                             "\x86" "255\x86" "0\x86" "False\x86" "50\x86\xa4" + blob + "\xa4True",
-                             "Alice"));
+  core->OnBytes(testing::Rec("identify") + testing::Rec("accepted",
+                                                        "\x86"
+                                                        "255\x86"
+                                                        "0\x86"
+                                                        "False\x86"
+                                                        "50\x86\xa4" +
+                                                            blob + "\xa4True",
+                                                        "Alice"));
   MainWindow& main = windows->mainWindow();
   main.resize(900, 700);
   main.show();
