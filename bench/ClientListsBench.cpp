@@ -1,8 +1,10 @@
-// From "accepted" to the people lists drawn: the client core takes "accepted" and the first
-// "userlist" of a directory of N users, and the main window draws its lists (offscreen).
+// The client's lists in the GUI thread (offscreen): from "accepted" to the people lists
+// drawn, and one incoming message while the inbox holds 10,000 entries.
 #include <QApplication>
-#include <QListWidget>
+#include <QDir>
+#include <QListView>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,10 @@
 #include <vector>
 
 #include "client/core/ClientCore.h"
+#include "client/ui/ClientWindows.h"
+#include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/MainWindow.h"
+#include "common/platform/SettingsStore.h"
 #include "common/wire/ClientMessages.h"
 #include "common/wire/Record.h"
 
@@ -71,7 +76,8 @@ void AcceptedToListsDrawn(benchmark::State& state) {
     window.RenderPeople();
     QPixmap drawn = window.grab();
     benchmark::DoNotOptimize(drawn);
-    if (window.fullList()->count() != users + 1) state.SkipWithError("the full list is incomplete");
+    if (window.fullList()->model()->rowCount() != users + 1)
+      state.SkipWithError("the full list is incomplete");
   }
   state.counters["users"] = users;
 }
@@ -80,6 +86,53 @@ BENCHMARK(AcceptedToListsDrawn)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One "message" record while the inbox holds 10,000 entries of 1,000 characters: the core
+// takes it (the oldest entry goes), then the windows draw what changed. Banners go to the
+// desktop notification (a no-op here), so the time is the lists'.
+void IncomingMessageWithInboxFull(benchmark::State& state) {
+  constexpr int kHeld = 10'000;
+  const std::string text(1000, 'x');
+  std::string blob;
+  for (int i = 0; i < kHeld; ++i)
+    blob += "2026/12/18 09:" + std::to_string(10 + i % 50) + ":00\x8f" + "User " +
+            std::to_string(i % 300) + "\x8f" + text + "\x8f\x8fSAVED\x8f\x90";
+  const std::string accepted = wire::BuildAccepted(
+      "\x86"
+      "1\x86"
+      "2\x86"
+      "False\x86"
+      "100\x86",
+      blob, true, "Alice");
+  QuietHost host;
+  ClientConfig config;
+  config.loginName = "alice";
+  ClientCore core(host, config);
+  QTemporaryDir dir;
+  platform::SettingsStore store(QDir(dir.path()).filePath("Tovalo2.conf"));
+  ui::ClientWindows::Hooks hooks;
+  hooks.notify = [](const QString&) {};
+  hooks.platformName = "wayland";
+  ui::ClientWindows windows(core, store, std::move(hooks));
+  core.setEvents(&windows);
+  windows.mainWindow().resize(900, 700);
+  windows.mainWindow().show();
+  core.OnConnected();
+  core.OnBytes(accepted);
+  QApplication::processEvents();
+  if (core.inbox().size() != kHeld) state.SkipWithError("the inbox was not filled");
+  int n = 0;
+  for (auto _ : state) {
+    core.OnBytes(
+        wire::BuildRecord("message", "Bob", text + std::to_string(++n), "2026/12/18 10:00:00"));
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  if (core.inbox().size() != kHeld) state.SkipWithError("the inbox did not stay full");
+  state.counters["held"] = static_cast<double>(core.inbox().size());
+  core.setEvents(nullptr);
+}
+BENCHMARK(IncomingMessageWithInboxFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -12,3 +12,8 @@ if [ -x "$build/bin/tovalo2" ] && [ -x "$build/bin/tovalo2-doriradu" ]; then
   echo "== client-memory"
   bash bench/client-memory.sh "$build" 1000 || echo "client-memory: skipped"
 fi
+# The client's peak memory under a flood of 1 MiB messages (a stand-in Doriradu, python3).
+if [ -x "$build/bin/tovalo2" ] && command -v python3 > /dev/null; then
+  echo "== client-flood"
+  bash bench/client-flood.sh "$build" 1000
+fi

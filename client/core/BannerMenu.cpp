@@ -11,10 +11,6 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-bool Stale(const Banners& banners) {
-  return banners.messageIndex > 0 && !banners.Find(banners.messageIndex);
-}
-
 }  // namespace
 
 std::string ReplyName(std::string_view caption) {
@@ -40,8 +36,8 @@ std::string ReplyName(std::string_view caption) {
 
 void RemoveMessage(Banners& banners) { banners.Remove(banners.messageIndex); }
 
+// Every banner, whichever one the menu was opened on (that one may be gone already).
 void RemoveAll(Banners& banners, BannerDialogs& dialogs) {
-  if (Stale(banners)) return;
   if (!dialogs.AskYesNo(kRemoveAllText, kRemoveAllCaption)) return;
   // The waiting ones too: they would otherwise take the freed rows at once.
   banners.ClearWaiting();

@@ -12,6 +12,7 @@ struct BannerOptions {
   std::uint32_t textColour = 16777215;  // white
   bool beepOn = true;
   int speed = 100;  // the scrolling timer's interval in ms, 1 to 200
+  friend bool operator==(const BannerOptions&, const BannerOptions&) = default;
 };
 
 inline constexpr std::uint32_t kMaxColour = 0xFFFFFF;

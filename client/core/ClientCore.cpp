@@ -190,6 +190,8 @@ void ClientCore::CloseIfInError() {
 
 void ClientCore::ExitClient() {
   if (exiting_) return;
+  // Messages still waiting behind the tones reach the inbox (and are answered) first.
+  while (!waitingMessages_.empty()) Deliver(TakeWaiting());
   // The closing sequence: the lists go to the Doriradu first.
   SaveMessages();
   exiting_ = true;
@@ -311,35 +313,43 @@ void ClientCore::OnAccepted(const wire::RecordView& record) {
   }
   if (last != first) state_.globalBeep = wire::IsTrueText(pieces.substr(last + 1));
 
-  // The first acceptance of a run restores the lists from the Doriradu's copy. After a
-  // reconnection the local lists are newer (entries made while disconnected) and go back
-  // to the Doriradu at once.
-  if (!state_.everAccepted) {
-    RestoreMessages(messages);
-  }
+  // One rule for every list: what the user changed while the Doriradu could not take it is
+  // newer than the Doriradu's copy, wins, and is saved right after this acceptance. The
+  // first acceptance of a run restores the message lists (keeping what was queued before
+  // it); after a reconnection the local ones are kept.
+  bool messagesChanged = state_.everAccepted;
+  if (!state_.everAccepted) messagesChanged = RestoreMessages(messages);
 
   const SettingsBlob blob = ParseSettingsBlob(settings);
-  RestorePersonal(blob.personal);
-  state_.banner = blob.options;
+  const bool settingsChanged = personalUnsaved_ || optionsUnsaved_;
+  if (!personalUnsaved_) RestorePersonal(blob.personal);
+  if (!optionsUnsaved_) state_.banner = blob.options;
   events_->OnBannerOptionsChanged();
 
-  const bool reconnection = state_.everAccepted;
   state_.everAccepted = true;
   replaced_ = false;
   frontOnNextLoss_ = true;
   retries_.Reset();
   events_->OnCaptionChanged(caption());
   if (!config_.switches.hide || !config_.trayAvailable) events_->OnShowMainWindow();
-  if (!blob.personalText.empty()) ShowList(true);
-  if (reconnection) SaveMessages();
+  if (personalUnsaved_ ? !personalList_.empty() : !blob.personalText.empty()) ShowList(true);
+  if (messagesChanged) SaveMessages();
+  if (settingsChanged) SaveSettings();
 
   StatusLine::Text now;
   if (status_.Show("Connected to Tovalo2 Doriradu " + Upper(state_.serverName), true, now))
     host_.StartStatusText(now.text, now.statusColour);
 }
 
-void ClientCore::RestoreMessages(std::string_view blob) {
+bool ClientCore::RestoreMessages(std::string_view blob) {
   MessageLists lists = ParseMessagesBlob(blob);
+  // Entries made before this first acceptance (Send Later, a message that came early) are
+  // newer than the Doriradu's copy: they follow it.
+  const bool local = !queued_.empty() || !inbox_.empty();
+  lists.queued.insert(lists.queued.end(), std::make_move_iterator(queued_.begin()),
+                      std::make_move_iterator(queued_.end()));
+  lists.inbox.insert(lists.inbox.end(), std::make_move_iterator(inbox_.begin()),
+                     std::make_move_iterator(inbox_.end()));
   // Queued entries go out as "message" only: any other command word in a saved list would
   // be sent to the Doriradu as that command.
   const std::size_t before = lists.queued.size();
@@ -363,7 +373,9 @@ void ClientCore::RestoreMessages(std::string_view blob) {
   queued_ = std::move(lists.queued);
   inbox_ = std::move(lists.inbox);
   TrimInbox();
-  events_->OnMessagesChanged();
+  events_->OnInboxChanged(ListChange{});
+  events_->OnQueuedChanged(ListChange{});
+  return local;
 }
 
 // Every restored entry is grey until the next "userlist"; a person the full list knows as a
@@ -439,22 +451,34 @@ void ClientCore::OnMessage(const wire::RecordView& record) {
                           std::string(record.field(3))};
   // Messages that come while the tones of an earlier one play wait their turn.
   if (beeping_ || !waitingMessages_.empty()) {
-    // A flood skips the tones of its oldest messages rather than losing any.
-    if (waitingMessages_.size() >= kMaxWaitingMessages) {
-      const IncomingMessage oldest = std::move(waitingMessages_.front());
-      waitingMessages_.pop_front();
-      Deliver(oldest);
-    }
-    waitingMessages_.push_back(std::move(message));
+    // A flood skips the tones of its oldest messages rather than losing any: they go to
+    // the inbox (and are answered) at once, so the waiting ones stay within their bounds.
+    const std::size_t bytes = message.Bytes();
+    while (!waitingMessages_.empty() && (waitingMessages_.size() >= kMaxWaitingMessages ||
+                                         waitingBytes_ + bytes > kMaxWaitingMessageBytes))
+      Deliver(TakeWaiting());
+    Wait(std::move(message));
     return;
   }
   if (state_.banner.beepOn && state_.globalBeep) {
-    waitingMessages_.push_back(std::move(message));
+    Wait(std::move(message));
     beeping_ = true;
     PlayTonesThenDeliver(1);
     return;
   }
   Deliver(message);
+}
+
+void ClientCore::Wait(IncomingMessage message) {
+  waitingBytes_ += message.Bytes();
+  waitingMessages_.push_back(std::move(message));
+}
+
+ClientCore::IncomingMessage ClientCore::TakeWaiting() {
+  IncomingMessage message = std::move(waitingMessages_.front());
+  waitingMessages_.pop_front();
+  waitingBytes_ -= message.Bytes();
+  return message;
 }
 
 // 200, 400 and 800 Hz, 50 ms each, 30 ms apart; then the message is delivered.
@@ -473,9 +497,7 @@ void ClientCore::PlayTonesThenDeliver(int step) {
 
 void ClientCore::DeliverWaiting() {
   if (waitingMessages_.empty()) return;
-  const IncomingMessage message = std::move(waitingMessages_.front());
-  waitingMessages_.pop_front();
-  Deliver(message);
+  Deliver(TakeWaiting());
   if (waitingMessages_.empty()) return;
   if (state_.banner.beepOn && state_.globalBeep) {
     beeping_ = true;
@@ -488,20 +510,23 @@ void ClientCore::DeliverWaiting() {
 void ClientCore::Deliver(const IncomingMessage& message) {
   AddBanner("At " + message.dateTime + " from " + message.sender + "; " + message.text);
   inbox_.push_back(MessageEntry{message.dateTime, message.sender, message.text, ""});
-  TrimInbox();
-  events_->OnMessagesChanged();
+  events_->OnInboxChanged(ListChange{ListChange::Kind::Inserted, inbox_.size() - 1, 1});
+  if (const std::size_t dropped = TrimInbox())
+    events_->OnInboxChanged(ListChange{ListChange::Kind::Removed, 0, dropped});
   events_->OnInboxEntryAdded(inbox_.size() - 1);
   SendRecord(wire::kReceived, state_.acceptedName, message.sender, "");
 }
 
-void ClientCore::TrimInbox() {
+std::size_t ClientCore::TrimInbox() {
   std::size_t keep = 0, bytes = 0;
   for (auto it = inbox_.rbegin(); it != inbox_.rend() && keep < kMaxInboxEntries; ++it) {
     bytes += it->dateTime.size() + it->name.size() + it->text.size();
     if (keep > 0 && bytes > kMaxInboxBytes) break;
     ++keep;
   }
-  inbox_.erase(inbox_.begin(), inbox_.end() - static_cast<std::ptrdiff_t>(keep));
+  const std::size_t dropped = inbox_.size() - keep;
+  inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(dropped));
+  return dropped;
 }
 
 void ClientCore::AddBanner(std::string text) {
@@ -537,7 +562,7 @@ void ClientCore::SelectOnlyRecipient(const std::string& name) {
 void ClientCore::AddQueued(MessageEntry entry) {
   if (entry.tag.empty()) entry.tag = std::string(wire::kMessage);
   queued_.push_back(std::move(entry));
-  events_->OnMessagesChanged();
+  events_->OnQueuedChanged(ListChange{ListChange::Kind::Inserted, queued_.size() - 1, 1});
 }
 
 void ClientCore::SaveMessages() {
@@ -560,8 +585,10 @@ void ClientCore::SaveMessages() {
 
 void ClientCore::SaveSettings() {
   // Before the first acceptance the list never held the Doriradu's copy: saving it would
-  // wipe it.
-  if (state_.everAccepted) SendSettingsBlob();
+  // wipe it. What could not reach an accepting Doriradu goes right after the next
+  // acceptance.
+  if (state_.everAccepted && SendSettingsBlob() && state_.accepted)
+    personalUnsaved_ = optionsUnsaved_ = false;
   // The options in force reach the banners at once, also when nothing could be sent.
   events_->OnBannerOptionsChanged();
 }

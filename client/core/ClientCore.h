@@ -30,7 +30,9 @@ inline constexpr std::size_t kMaxRecordBytes =
 inline constexpr std::size_t kMaxInboxEntries = 10'000;
 // The inbox's texts together: a sender of many long messages cannot fill the memory.
 inline constexpr std::size_t kMaxInboxBytes = 64u * 1024u * 1024u;
-inline constexpr std::size_t kMaxWaitingMessages = 1'000;   // behind the beeps
+inline constexpr std::size_t kMaxWaitingMessages = 1'000;  // behind the beeps
+// Their texts together, as for the waiting banners.
+inline constexpr std::size_t kMaxWaitingMessageBytes = 32u * 1024u * 1024u;
 inline constexpr std::size_t kMaxBlobBytes = 512u * 1024u;  // what the Doriradu stores
 
 // The keep-alive: Timer5 ticks every 10 s and counts seconds; at 500 "stillhere" goes out.
@@ -200,10 +202,12 @@ class ClientCore {
   bool exiting() const { return exiting_; }
   int keepAliveSeconds() const { return keepAliveSeconds_; }
   std::size_t waitingMessages() const { return waitingMessages_.size(); }
+  std::size_t waitingMessageBytes() const { return waitingBytes_; }
 
  private:
   struct IncomingMessage {
     std::string sender, text, dateTime;
+    std::size_t Bytes() const { return sender.size() + text.size() + dateTime.size(); }
   };
 
   void HandleCommand(const wire::RecordView& record);
@@ -217,16 +221,21 @@ class ClientCore {
   void CloseReconnectDialog();
 
   void OnAccepted(const wire::RecordView& record);
-  void RestoreMessages(std::string_view blob);
+  // True when entries made here before were kept (they need saving).
+  bool RestoreMessages(std::string_view blob);
   void RestorePersonal(const std::vector<std::string>& names);
   void OnUserList(const wire::RecordView& record);
   void OnMessage(const wire::RecordView& record);
   void PlayTonesThenDeliver(int step);
   void Deliver(const IncomingMessage& message);
   void DeliverWaiting();
+  // The queue behind the tones, its bytes counted.
+  void Wait(IncomingMessage message);
+  IncomingMessage TakeWaiting();
   void AddBanner(std::string text);
-  // Drops the oldest inbox entries beyond the bounds; the newest always stays.
-  void TrimInbox();
+  // Drops the oldest inbox entries beyond the bounds; the newest always stays. How many
+  // went.
+  std::size_t TrimInbox();
   // Brings a list to the front and tells the windows.
   void ShowList(bool personal);
 
@@ -256,6 +265,7 @@ class ClientCore {
 
   bool beeping_ = false;
   std::deque<IncomingMessage> waitingMessages_;
+  std::size_t waitingBytes_ = 0;
   bool exiting_ = false;
 
   // ---- passwords and the kept token ----
@@ -278,8 +288,13 @@ class ClientCore {
   // The message entry's text as Send and Send Later take it: false (with the status text)
   // when it is empty; a final "f" gets a space.
   bool TakeEntryText(std::string& text);
-  // "savesettings" with the personal list and the options in force.
-  void SendSettingsBlob();
+  // "savesettings" with the personal list and the options in force; false when it could
+  // not go out.
+  bool SendSettingsBlob();
+  // Changed by the user and not yet at the Doriradu (the connection was down or not yet
+  // accepted): at the next acceptance these win over the Doriradu's older copy.
+  bool personalUnsaved_ = false;
+  bool optionsUnsaved_ = false;
   // The person's mark in the other list, where it has an entry of that name.
   static void MarkPartner(RecipientList& list, const std::string& name, bool checked);
   bool allToggle_ = false;

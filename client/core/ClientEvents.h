@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,16 @@ struct Notice {
   std::string caption;
   bool icon = false;
   bool exitAfter = false;  // ExitClient once the user has answered
+};
+
+// Which rows of the inbox or the queued list changed, told right after the change: the
+// views move only those rows, so their scroll position and selection stay.
+struct ListChange {
+  enum class Kind { Reset, Inserted, Removed, Changed };
+  Kind kind = Kind::Reset;
+  std::size_t first = 0;  // inserted: where the rows are now; removed: where they were
+  std::size_t count = 0;
+  friend bool operator==(const ListChange&, const ListChange&) = default;
 };
 
 // What the windows hear from the core. Every call is made after the state it announces
@@ -38,8 +49,9 @@ class ClientEvents {
   virtual void OnHistoryAppended(const std::string&) {}
   // A collapsed main window expands.
   virtual void OnExpandMainWindow() {}
-  virtual void OnPeopleChanged() {}               // user, full and personal lists
-  virtual void OnMessagesChanged() {}             // inbox and queued list
+  virtual void OnPeopleChanged() {}  // user, full and personal lists
+  virtual void OnInboxChanged(const ListChange&) {}
+  virtual void OnQueuedChanged(const ListChange&) {}
   virtual void OnInboxEntryAdded(std::size_t) {}  // the new entry becomes the selected one
   // The last entry Send Later added to the queued list becomes the selected one.
   virtual void OnQueuedEntryAdded(std::size_t) {}

@@ -149,6 +149,7 @@ void ClientCore::AddPersonal(const std::string& name) {
   if (person == nullptr || !CanAddPersonal(person->name)) return;
   const std::string added = person->name;
   personalList_.Add(*person);
+  personalUnsaved_ = true;
   events_->OnPeopleChanged();
   ShowStatus(added + " has been added to your Personal List");
   SaveSettings();
@@ -159,13 +160,14 @@ void ClientCore::RemovePersonal(const std::string& name) {
   if (person == nullptr) return;
   const std::string removed = person->name;
   personalList_.Remove(removed);
+  personalUnsaved_ = true;
   events_->OnPeopleChanged();
   ShowStatus(removed + " has been removed from your Personal List");
   SaveSettings();
 }
 
 // The personal list in the order shown, then the options in force.
-void ClientCore::SendSettingsBlob() {
+bool ClientCore::SendSettingsBlob() {
   std::vector<std::string> names;
   names.reserve(personalList_.size());
   for (const Recipient* r : ShownOrder(personalList_))
@@ -174,9 +176,9 @@ void ClientCore::SendSettingsBlob() {
   if (blob.size() > kMaxBlobBytes) {
     ShowStatus("Your settings are too large to be saved at the Doriradu (" +
                std::to_string(blob.size() / 1024) + " KiB, at most 512 KiB)");
-    return;
+    return false;
   }
-  SendRecord(wire::kSaveSettings, state_.loginName, blob, "");
+  return SendRecord(wire::kSaveSettings, state_.loginName, blob, "");
 }
 
 }  // namespace tovalo::client

@@ -24,6 +24,12 @@ std::string BlobSafe(std::string_view text) {
   return text::MakeSafe(text::FieldKind::BlobPiece, text);
 }
 
+// "Send to me": the name the Doriradu accepted; before the first acceptance the login name,
+// which the Doriradu routes to the same person, never an empty name.
+const std::string& SelfName(const ClientState& state) {
+  return state.acceptedName.empty() ? state.loginName : state.acceptedName;
+}
+
 constexpr char kGoneMeanwhile[] =
     "The queued message was sent or deleted meanwhile and was not changed";
 
@@ -101,13 +107,13 @@ void ClientCore::DeleteInboxMessage(const EntryRef& ref) {
   const auto i = InboxIndex(ref);
   if (!i) return;
   inbox_.erase(inbox_.begin() + static_cast<std::ptrdiff_t>(*i));
-  events_->OnMessagesChanged();
+  events_->OnInboxChanged(ListChange{ListChange::Kind::Removed, *i, 1});
   if (config_.switches.inKeep) SaveMessages();
 }
 
 void ClientCore::DeleteAllInbox() {
   inbox_.clear();
-  events_->OnMessagesChanged();
+  events_->OnInboxChanged(ListChange{});
   if (config_.switches.inKeep) SaveMessages();
 }
 
@@ -128,7 +134,7 @@ void ClientCore::SendLater(std::string text, const AskTimeFn& askTime) {
   const std::string command(wire::kMessage);
   std::vector<MessageEntry> added;
   if (outcome.sendToMe) {
-    added.push_back(MessageEntry{when, state_.acceptedName, safeText, command});
+    added.push_back(MessageEntry{when, SelfName(state_), safeText, command});
   } else {
     // In the order the list shows its people: by name.
     for (const Recipient* r : ShownOrder(personal ? personalList_ : fullList_))
@@ -148,7 +154,8 @@ void ClientCore::SendLater(std::string text, const AskTimeFn& askTime) {
   }
   queued_.insert(queued_.end(), std::make_move_iterator(added.begin()),
                  std::make_move_iterator(added.end()));
-  events_->OnMessagesChanged();
+  events_->OnQueuedChanged(
+      ListChange{ListChange::Kind::Inserted, queued_.size() - added.size(), added.size()});
   events_->OnQueuedEntryAdded(queued_.size() - 1);
   AppendHistory(text);
   events_->OnEntryText("");
@@ -174,7 +181,7 @@ void ClientCore::EditQueuedTime(const EntryRef& ref, const AskTimeFn& askTime) {
     return;
   }
   MessageEntry edited = queued_[*i];
-  if (outcome.sendToMe) edited.name = state_.acceptedName;
+  if (outcome.sendToMe) edited.name = SelfName(state_);
   edited.dateTime = EditedTimeText(outcome.when);
   ReplaceQueued(*i, std::move(edited));
 }
@@ -198,7 +205,7 @@ void ClientCore::ReplaceQueued(std::size_t index, MessageEntry edited) {
     return;
   }
   queued_[index] = std::move(edited);
-  events_->OnMessagesChanged();
+  events_->OnQueuedChanged(ListChange{ListChange::Kind::Changed, index, 1});
   SaveMessages();
 }
 
@@ -213,7 +220,7 @@ void ClientCore::DeleteQueuedMessage(const EntryRef& ref) {
   const auto i = QueuedIndex(ref);
   if (!i) return;
   queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(*i));
-  events_->OnMessagesChanged();
+  events_->OnQueuedChanged(ListChange{ListChange::Kind::Removed, *i, 1});
   SaveMessages();
 }
 
@@ -263,8 +270,12 @@ void ClientCore::EndSendingRun() {
   sendingRun_ = false;
   if (sentInRun_ == 0) return;
   sentInRun_ = 0;
-  std::erase_if(queued_, [](const MessageEntry& e) { return e.tag == kDeleteTag; });
-  events_->OnMessagesChanged();
+  // Each sent entry leaves its row, the last first, so the rows before it keep their places.
+  for (std::size_t i = queued_.size(); i-- > 0;) {
+    if (queued_[i].tag != kDeleteTag) continue;
+    queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(i));
+    events_->OnQueuedChanged(ListChange{ListChange::Kind::Removed, i, 1});
+  }
   if (state_.accepted) SaveMessages();
 }
 

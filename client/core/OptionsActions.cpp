@@ -11,6 +11,7 @@ void ClientCore::ApplyBannerOptions(const BannerOptions& options) {
   inForce.textColour &= kMaxColour;
   inForce.speed = std::clamp(inForce.speed, kMinBannerSpeed, kMaxBannerSpeed);
   state_.banner = inForce;
+  optionsUnsaved_ = true;
   SaveSettings();
 }
 

@@ -9,8 +9,12 @@ namespace tovalo::client {
 // the one before has finished.
 class StatusLine {
  public:
-  // Texts waiting at most; a flood drops the oldest waiting ones.
-  static constexpr std::size_t kMaxWaiting = 64;
+  // Texts waiting at most, and their bytes together; a flood drops the oldest waiting ones
+  // and the line then says how many it left out.
+  static constexpr std::size_t kMaxWaiting = 256;
+  static constexpr std::size_t kMaxWaitingBytes = 64u * 1024u;
+  // A longer text is cut: the line shows one row.
+  static constexpr std::size_t kMaxTextBytes = 1024;
 
   struct Text {
     std::string text;
@@ -19,8 +23,8 @@ class StatusLine {
 
   // The text to start now, or nothing when the line is busy (the text then waits).
   bool Show(std::string text, bool statusColour, Text& startNow);
-  // The animation finished: the next waiting text to start, if any; otherwise the line is
-  // free.
+  // The animation finished: the next text to start, if any (first the count of texts left
+  // out, when some were); otherwise the line is free.
   bool Finished(Text& startNow);
 
   bool busy() const { return busy_; }
@@ -30,7 +34,9 @@ class StatusLine {
  private:
   bool busy_ = false;
   std::deque<Text> waiting_;
+  std::size_t waitingBytes_ = 0;
   std::size_t dropped_ = 0;
+  std::size_t untold_ = 0;  // dropped since the line last said so
 };
 
 }  // namespace tovalo::client

@@ -8,6 +8,7 @@
 #include "client/ui/Dialogs.h"
 #include "client/ui/Look.h"
 #include "client/ui/MainWindow.h"
+#include "client/ui/OptionsPanel.h"
 #include "client/ui/StatusBand.h"
 #include "client/ui/WindowPlace.h"
 #include "common/platform/SettingsStore.h"
@@ -210,19 +211,13 @@ void ClientWindows::OnPeopleChanged() {
   });
 }
 
-void ClientWindows::OnMessagesChanged() {
-  if (messagesRenderPending_) return;
-  messagesRenderPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    messagesRenderPending_ = false;
-    main_->RenderMessages();
-    SelectAddedEntries();
-  });
-}
+// The rows follow at once, one change at a time: the views draw what is in sight later.
+void ClientWindows::OnInboxChanged(const ListChange& change) { main_->inbox()->Apply(change); }
 
-// Selected when the inbox is drawn.
+void ClientWindows::OnQueuedChanged(const ListChange& change) { main_->queued()->Apply(change); }
+
 void ClientWindows::OnInboxEntryAdded(std::size_t index) {
-  inboxToSelect_ = index;
+  main_->inbox()->SelectEntry(index);
   if (hooks_.trace) hooks_.trace(QString("inbox entry %1").arg(index + 1));
 }
 
@@ -243,7 +238,11 @@ void ClientWindows::OnBannerAdded(const std::string& text) {
 void ClientWindows::OnBannerOptionsChanged() {
   const BannerOptions& o = core_.state().banner;
   banner_->ApplyOptions(ToColor(o.backColour), ToColor(o.textColour), o.speed);
-  ShowOptionsInForce();
+  // An open panel keeps what the user chose and has not applied yet (a save of the personal
+  // list changes nothing in force); options that came into force otherwise (the Doriradu's,
+  // at an acceptance) are shown.
+  const bool sameInForce = o == panelLoaded_ && core_.state().globalBeep == panelLoadedBeep_;
+  if (main_->optionsPanel()->isHidden() || !sameInForce) ShowOptionsInForce();
 }
 
 }  // namespace tovalo::client::ui
@@ -252,7 +251,7 @@ namespace tovalo::client::ui {
 
 void ClientWindows::OnRecordHandled(const std::string& command) {
   if (!hooks_.trace) return;
-  QString line = "record " + QString::fromStdString(command);
+  QString line = "record " + text::FromWire(command);
   if (command == "userlist")
     line += QString(" full=%1 personal=%2")
                 .arg(core_.fullList().size())

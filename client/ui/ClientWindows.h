@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "client/core/BannerOptions.h"
 #include "client/core/ClientEvents.h"
 #include "client/core/EntryCompletion.h"
 #include "client/core/TimeForm.h"
@@ -82,7 +83,8 @@ class ClientWindows : public QObject, public ClientEvents {
   void OnHistoryAppended(const std::string& text) override;
   void OnExpandMainWindow() override;
   void OnPeopleChanged() override;
-  void OnMessagesChanged() override;
+  void OnInboxChanged(const ListChange& change) override;
+  void OnQueuedChanged(const ListChange& change) override;
   void OnInboxEntryAdded(std::size_t index) override;
   void OnQueuedEntryAdded(std::size_t index) override;
   void OnBannerAdded(const std::string& text) override;
@@ -121,6 +123,8 @@ class ClientWindows : public QObject, public ClientEvents {
   void ToggleMainWindow(bool releaseTopmost);
   // The screen area the banner rows cover now; empty when none shows.
   QRect BannerArea() const;
+  // False, after a box saying which characters, when Windows-1252 cannot carry typed.
+  bool Carried(const QString& typed);
 
   ClientCore& core_;
   platform::SettingsStore& store_;
@@ -133,7 +137,6 @@ class ClientWindows : public QObject, public ClientEvents {
   QPointer<QWidget> about_;
   bool bannersPlaceable_ = true;
   bool peopleRenderPending_ = false;
-  bool messagesRenderPending_ = false;
   std::int64_t nextTryMs_ = -1;
 
   // ---- compose ----
@@ -143,8 +146,6 @@ class ClientWindows : public QObject, public ClientEvents {
   void BindInboxMenu();
   void BindQueuedMenu();
   void ShowInboxMessage();  // double-click: the message in the scrolling box
-  void SelectAddedEntries();
-  std::optional<std::size_t> inboxToSelect_, queuedToSelect_;
 
   // ---- options ----
   // Command8: opens the panel with the options in force, or closes it.
@@ -152,6 +153,9 @@ class ClientWindows : public QObject, public ClientEvents {
   void ShowOptionsInForce();
   void ChangePassword();  // Command10
   bool openPanelWhenExpanded_ = false;  // Command8 pressed in a collapsed window
+  // The options in force the panel was last loaded with.
+  BannerOptions panelLoaded_;
+  bool panelLoadedBeep_ = true;
 };
 
 }  // namespace tovalo::client::ui

@@ -1,5 +1,4 @@
 // frmMain's answers to the user in the lists of people, the message entry and Send.
-#include <QListWidget>
 #include <QMenu>
 
 #include "client/core/ClientCore.h"
@@ -22,8 +21,9 @@ void ClientWindows::ConnectCompose() {
           });
   connect(compose, &ComposePanel::allClicked, this, [this] { core_.PressAll(); });
   connect(compose, &ComposePanel::noneClicked, this, [this] { core_.PressNone(); });
-  connect(compose, &ComposePanel::sendClicked, this,
-          [this, compose] { core_.Send(text::ToWire(compose->entryText())); });
+  connect(compose, &ComposePanel::sendClicked, this, [this, compose] {
+    if (Carried(compose->entryText())) core_.Send(text::ToWire(compose->entryText()));
+  });
 
   connect(compose, &ComposePanel::entryDeletePressed, this,
           [this, compose] { completion_.DeletePressed(compose->entryText().isEmpty()); });
@@ -51,6 +51,15 @@ void ClientWindows::ConnectCompose() {
           [this, compose] { core_.AddPersonal(text::ToWire(compose->selectedName(false))); });
   connect(compose, &ComposePanel::removePersonalClicked, this,
           [this, compose] { core_.RemovePersonal(text::ToWire(compose->selectedName(true))); });
+}
+
+// What Windows-1252 cannot carry would go out as "?": refused with a box that names it,
+// the text left where it was typed.
+bool ClientWindows::Carried(const QString& typed) {
+  const QString refusal = text::NotCarriedMessage(typed);
+  if (refusal.isEmpty()) return true;
+  hooks_.ask(MessageBoxRequest{refusal, false, "Tovalo2", true, false});
+  return false;
 }
 
 void ClientWindows::OnShowPersonalList() { main_->compose()->ShowPersonalList(); }

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -15,15 +15,18 @@
 #include <QVBoxLayout>
 
 #include "client/ui/Look.h"
+#include "client/ui/PeopleListModel.h"
 
 namespace tovalo::client::ui {
 namespace {
 
-QListWidget* PeopleList(const QString& name) {
-  auto* list = new QListWidget;
+QListView* PeopleList(const QString& name, PeopleListModel* model) {
+  auto* list = new QListView;
   list->setObjectName(name);
-  // Drawn in the order the core sends in (sorted by name), never re-sorted by the view.
-  list->setSortingEnabled(false);
+  // Drawn in the order the model keeps (by name), never re-sorted by the view.
+  list->setModel(model);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setUniformItemSizes(true);  // thousands of people draw quickly
   list->setFont(ArialFont(8.25));
   return list;
@@ -44,7 +47,9 @@ QLabel* Label(const QString& name, const QString& caption) {
 
 }  // namespace
 
-ComposePanel::ComposePanel(QWidget* parent) : QWidget(parent) {
+ComposePanel::ComposePanel(const RecipientList& full, const RecipientList& personal,
+                           QWidget* parent)
+    : QWidget(parent) {
   setObjectName("ComposePanel");
   option1_ = new QRadioButton;
   option1_->setObjectName("Option1");
@@ -60,8 +65,10 @@ ComposePanel::ComposePanel(QWidget* parent) : QWidget(parent) {
   label3_ = Label("Label3", "To");
   label2_ = Label("Label2", "Message");
 
-  full_ = PeopleList("ListView2");
-  personal_ = PeopleList("ListView5");
+  fullModel_ = new PeopleListModel(full, this);
+  personalModel_ = new PeopleListModel(personal, this);
+  full_ = PeopleList("ListView2", fullModel_);
+  personal_ = PeopleList("ListView5", personalModel_);
   personal_->hide();
   connect(option1_, &QRadioButton::toggled, this, [this](bool on) {
     full_->setVisible(on);
@@ -94,15 +101,15 @@ ComposePanel::ComposePanel(QWidget* parent) : QWidget(parent) {
   edit->installEventFilter(this);
   for (QLabel* label : {label10_, label11_, label3_, label2_}) label->installEventFilter(this);
 
-  // A tick or a cleared box goes to the core; the core's own changes are drawn with the
-  // lists' signals blocked.
-  for (QListWidget* list : {full_, personal_}) {
-    const bool personal = list == personal_;
-    connect(list, &QListWidget::itemChanged, this, [this, personal](QListWidgetItem* item) {
-      emit checkChanged(personal, item->text(), item->checkState() == Qt::Checked);
-    });
-    list->viewport()->installEventFilter(this);
+  // A tick or a cleared box goes to the core; the core's own changes only redraw.
+  for (PeopleListModel* model : {fullModel_, personalModel_}) {
+    const bool personal = model == personalModel_;
+    connect(model, &PeopleListModel::checkChanged, this,
+            [this, personal](const QString& name, bool checked) {
+              emit checkChanged(personal, name, checked);
+            });
   }
+  for (QListView* list : {full_, personal_}) list->viewport()->installEventFilter(this);
   mnuFullList_ = new QMenu(this);
   mnuFullList_->setObjectName("mnuFullList");
   QAction* add = mnuFullList_->addAction("&Add person to Personal List");
@@ -173,9 +180,17 @@ void ComposePanel::ShowCompletion(const QString& text, int from) {
   edit->setSelection(from, static_cast<int>(text.size()) - from);
 }
 
+void ComposePanel::RefreshPeople() {
+  fullModel_->Refresh();
+  personalModel_->Refresh();
+}
+
 QString ComposePanel::selectedName(bool personal) const {
-  const QList<QListWidgetItem*> selected = (personal ? personal_ : full_)->selectedItems();
-  return selected.isEmpty() ? QString() : selected.front()->text();
+  const QModelIndexList selected =
+      (personal ? personal_ : full_)->selectionModel()->selectedIndexes();
+  return selected.isEmpty()
+             ? QString()
+             : (personal ? personalModel_ : fullModel_)->nameAt(selected.front().row());
 }
 
 bool ComposePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -203,15 +218,16 @@ bool ComposePanel::eventFilter(QObject* watched, QEvent* event) {
   } else if (mouse->button() == Qt::RightButton &&
              (watched == full_->viewport() || watched == personal_->viewport())) {
     const bool personal = watched == personal_->viewport();
-    QListWidget* list = personal ? personal_ : full_;
-    QListWidgetItem* item = list->itemAt(mouse->position().toPoint());
-    if (item != nullptr) {
-      list->setCurrentItem(item);
+    QListView* list = personal ? personal_ : full_;
+    const QModelIndex under = list->indexAt(mouse->position().toPoint());
+    if (under.isValid()) {
+      list->setCurrentIndex(under);
     } else {
       list->clearSelection();
     }
-    emit listMenuRequested(personal, item ? item->text() : QString(),
-                           mouse->globalPosition().toPoint());
+    const QString name =
+        under.isValid() ? (personal ? personalModel_ : fullModel_)->nameAt(under.row()) : QString();
+    emit listMenuRequested(personal, name, mouse->globalPosition().toPoint());
     return true;
   }
   return false;

@@ -7,21 +7,32 @@
 
 class QComboBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPushButton;
 class QRadioButton;
 
+namespace tovalo::client {
+class RecipientList;
+}
+
 namespace tovalo::client::ui {
+
+class PeopleListModel;
 
 class ComposePanel : public QWidget {
   Q_OBJECT
  public:
-  explicit ComposePanel(QWidget* parent = nullptr);
+  // full, personal: the core's lists, shown through models that read them.
+  ComposePanel(const RecipientList& full, const RecipientList& personal, QWidget* parent = nullptr);
 
-  QListWidget* fullList() const { return full_; }          // ListView2
-  QListWidget* personalList() const { return personal_; }  // ListView5
-  QComboBox* messageEntry() const { return combo1_; }      // Combo1
+  QListView* fullList() const { return full_; }          // ListView2
+  QListView* personalList() const { return personal_; }  // ListView5
+  PeopleListModel* fullModel() const { return fullModel_; }
+  PeopleListModel* personalModel() const { return personalModel_; }
+  // The core's people changed: both lists follow in place.
+  void RefreshPeople();
+  QComboBox* messageEntry() const { return combo1_; }  // Combo1
 
   // Which of the two lists is in front (the current list).
   bool personalCurrent() const;
@@ -72,8 +83,10 @@ class ComposePanel : public QWidget {
   QLabel* label11_;        // "Personal"
   QLabel* label3_;         // "To"
   QLabel* label2_;         // "Message"
-  QListWidget* full_;
-  QListWidget* personal_;
+  QListView* full_;
+  QListView* personal_;
+  PeopleListModel* fullModel_;
+  PeopleListModel* personalModel_;
   QPushButton* command4_;  // All
   QPushButton* command5_;  // None
   QComboBox* combo1_;

@@ -58,7 +58,7 @@ LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedNam
     : QDialog(parent), store_(store) {
   setObjectName("frmLogin");
   setWindowTitle("Login to Tovalo2");
-  FixedDialog(*this, QSize(300, 130), true);
+  FixedDialog(*this, QSize(300, 162), true);
   PaintLogoBackground(*this, 15, 50);
   Label(this, "Enter Tovalo2 login name", QRect(12, 10, 276, 18));
   nameBox_ = TextBox(this, savedName, "txtLoginName", QRect(12, 32, 276, 22));
@@ -67,35 +67,44 @@ LoginDialog::LoginDialog(platform::SettingsStore& store, const QString& savedNam
   saveBox_->setFont(ArialFont(8.25));
   saveBox_->setChecked(true);
   saveBox_->setGeometry(12, 62, 276, 20);
-  ok_ = Button(this, "OK", "cmdOK", QRect(112, 94, 75, 25));
+  // The password box and its reason show only when the Doriradu asks for a password.
+  reason_ = Label(this, QString(), QRect(12, 86, 276, 32), "lblReason");
+  passwordLabel_ = Label(this, "Password", QRect(12, 120, 276, 18), "lblPassword");
+  passwordBox_ = TextBox(this, QString(), "txtPassword", QRect(12, 140, 276, 22));
+  passwordBox_->setEchoMode(QLineEdit::Password);
+  for (QWidget* w : {static_cast<QWidget*>(reason_), static_cast<QWidget*>(passwordLabel_),
+                     static_cast<QWidget*>(passwordBox_)})
+    w->hide();
+  problem_ = Label(this, {}, QRect(12, 86, 276, 32), "lblProblem");
+  problem_->setStyleSheet("color: rgb(192, 0, 0);");
+  ok_ = Button(this, "OK", "cmdOK", QRect(112, 126, 75, 25));
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &LoginDialog::Ok);
-  reason_ = Label(this, QString(), QRect(12, 88, 276, 32), "lblReason");
-  passwordLabel_ = Label(this, "Password", QRect(12, 124, 276, 18), "lblPassword");
-  passwordBox_ = TextBox(this, QString(), "txtPassword", QRect(12, 144, 276, 22));
-  passwordBox_->setEchoMode(QLineEdit::Password);
-  problem_ = Label(this, QString(), QRect(12, 170, 276, 18), "lblProblem");
-  problem_->setStyleSheet("color: #c00000");
-  for (QWidget* w : {static_cast<QWidget*>(reason_), static_cast<QWidget*>(passwordLabel_),
-                     static_cast<QWidget*>(passwordBox_), static_cast<QWidget*>(problem_)})
-    w->hide();
   CenterForm(*this);
   nameBox_->setFocus();
 }
 
 void LoginDialog::AskPassword(const QString& reason) {
-  setFixedSize(300, 232);
+  setFixedSize(300, 240);
   reason_->setText(reason);
   for (QWidget* w : {static_cast<QWidget*>(reason_), static_cast<QWidget*>(passwordLabel_),
                      static_cast<QWidget*>(passwordBox_)})
     w->show();
-  ok_->move(112, 196);
+  problem_->move(12, 166);
+  ok_->move(112, 204);
   CenterForm(*this);
   passwordBox_->setFocus();
 }
 
+// A name or password Windows-1252 cannot carry would arrive as another one ("?"): refused,
+// kept in the box for correcting.
 void LoginDialog::Ok() {
-  // A character the wire cannot carry would arrive as another password.
+  if (const QString refusal = text::NotCarriedMessage(nameBox_->text()); !refusal.isEmpty()) {
+    problem_->setText(refusal);
+    problem_->show();
+    nameBox_->setFocus();
+    return;
+  }
   const QString outside = text::CharactersOutside1252(passwordBox_->text());
   if (!outside.isEmpty()) {
     problem_->setText("The password cannot contain: " + outside);
@@ -104,6 +113,7 @@ void LoginDialog::Ok() {
     passwordBox_->setFocus();
     return;
   }
+  problem_->clear();
   name_ = nameBox_->text();
   password_ = passwordBox_->text();
   confirmed_ = true;
@@ -206,6 +216,10 @@ void OptionsDialog::Ok() {
     portLabel_->show();
     portBox_->show();
     tlsBox_->show();
+    return;
+  }
+  if (const QString refusal = text::NotCarriedMessage(nameBox_->text()); !refusal.isEmpty()) {
+    problem_->setText(refusal);
     return;
   }
   const std::optional<std::uint16_t> port = ParsePort(portBox_->text().toStdString());

@@ -37,6 +37,8 @@ class LoginDialog : public QDialog {
   QCheckBox* saveBox() const { return saveBox_; }
   QLineEdit* passwordBox() const { return passwordBox_; }
   QLabel* reason() const { return reason_; }
+  // Why OK was refused (a name or password Windows-1252 cannot carry); empty while nothing is
+  // wrong.
   QLabel* problem() const { return problem_; }
   void Ok();
 

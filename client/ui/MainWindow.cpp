@@ -6,17 +6,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "client/core/ClientCore.h"
-#include "client/core/PeopleOrder.h"
 #include "client/ui/ColourPalette.h"
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Look.h"
@@ -31,22 +28,6 @@
 
 namespace tovalo::client::ui {
 namespace {
-
-void FillPeople(QListWidget* list, const RecipientList& people) {
-  // The core's own changes are not the user's ticks.
-  const QSignalBlocker quiet(list);
-  list->setUpdatesEnabled(false);
-  list->clear();
-  for (const Recipient* r : ShownOrder(people)) {
-    auto* item = new QListWidgetItem(text::FromWire(r->name));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(r->checked ? Qt::Checked : Qt::Unchecked);
-    item->setForeground(ToColor(PresenceColour(r->presence)));
-    item->setData(Qt::UserRole, r->mobile ? QStringLiteral("mobile") : QString());
-    list->addItem(item);
-  }
-  list->setUpdatesEnabled(true);
-}
 
 
 // The label over the inbox or the queued list; its tip tells what the list holds.
@@ -110,9 +91,9 @@ MainWindow::MainWindow(const ClientCore& core, SysTray* tray, QWidget* parent)
   setWindowTitle(text::FromWire(core.caption()));
   resize(Twips(9000), Twips(3795));  // starts collapsed
 
-  compose_ = new ComposePanel;
-  inbox_ = new MessageListView("ListView4", "From", 1);
-  queued_ = new MessageListView("ListView3", "To", 0);
+  compose_ = new ComposePanel(core.fullList(), core.personalList());
+  inbox_ = new MessageListView(core.inbox(), "ListView4", "From", 1);
+  queued_ = new MessageListView(core.queued(), "ListView3", "To", 0);
   mnuInbox_ = MakeInboxMenu(this);
   mnuQueued_ = MakeQueuedMenu(this);
   status_ = new StatusBand;
@@ -256,23 +237,11 @@ void MainWindow::StepHeight() {
   emit expandedChanged(stepper_.expanding());
 }
 
-void MainWindow::RenderPeople() {
-  FillPeople(compose_->fullList(), core_.fullList());
-  FillPeople(compose_->personalList(), core_.personalList());
-}
+void MainWindow::RenderPeople() { compose_->RefreshPeople(); }
 
-void MainWindow::RenderMessages() {
-  inbox_->Render(core_.inbox());
-  queued_->Render(core_.queued());
-}
+QListView* MainWindow::fullList() const { return compose_->fullList(); }
 
-void MainWindow::SelectInboxEntry(std::size_t index) { inbox_->SelectEntry(index); }
-
-void MainWindow::SelectQueuedEntry(std::size_t index) { queued_->SelectEntry(index); }
-
-QListWidget* MainWindow::fullList() const { return compose_->fullList(); }
-
-QListWidget* MainWindow::personalList() const { return compose_->personalList(); }
+QListView* MainWindow::personalList() const { return compose_->personalList(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {

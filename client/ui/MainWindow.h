@@ -9,11 +9,10 @@
 #include "client/core/WindowStepper.h"
 #include "client/ui/MessageListView.h"  // inbox() and queued() are list views to their users
 
-class QListWidget;
+class QListView;
 class QMenu;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 
 namespace tovalo::client {
 class ClientCore;
@@ -36,10 +35,8 @@ class MainWindow : public QWidget {
   // tray: the notification-area icon start-up made (empty: the window makes its own).
   explicit MainWindow(const ClientCore& core, SysTray* tray = nullptr, QWidget* parent = nullptr);
 
+  // The lists of people follow the core's in place.
   void RenderPeople();
-  void RenderMessages();
-  void SelectInboxEntry(std::size_t index);
-  void SelectQueuedEntry(std::size_t index);
   // Lets the window close for good (ExitClient) instead of hiding.
   void AllowClose() { closing_ = true; }
   // Without a tray the close box minimises: the window is the only way back in.
@@ -57,8 +54,8 @@ class MainWindow : public QWidget {
 
   StatusBand* statusBand() const { return status_; }
   ComposePanel* compose() const { return compose_; }
-  QListWidget* fullList() const;
-  QListWidget* personalList() const;
+  QListView* fullList() const;
+  QListView* personalList() const;
   MessageListView* inbox() const { return inbox_; }
   MessageListView* queued() const { return queued_; }
   QMenu* inboxMenu() const { return mnuInbox_; }    // mnuInbox

@@ -35,8 +35,10 @@ void ClientWindows::ConnectMessages() {
           [this](const QPoint& at) { PopupCentred(*main_->queuedMenu(), at); });
   connect(main_->inbox(), &MessageListView::entryDoubleClicked, this,
           &ClientWindows::ShowInboxMessage);
-  connect(main_->compose(), &ComposePanel::sendLaterClicked, this,
-          [this] { core_.SendLater(text::ToWire(main_->compose()->entryText()), hooks_.askTime); });
+  connect(main_->compose(), &ComposePanel::sendLaterClicked, this, [this] {
+    const QString typed = main_->compose()->entryText();
+    if (Carried(typed)) core_.SendLater(text::ToWire(typed), hooks_.askTime);
+  });
   BindInboxMenu();
   BindQueuedMenu();
 }
@@ -68,7 +70,10 @@ void ClientWindows::BindQueuedMenu() {
   OnItem(this, menu, "mnuEditMessage", list, [this](const EntryRef& r) {
     const MessageEntry* e = core_.FindQueued(r);
     if (!e) return;
-    const QString answer = hooks_.askText(kEditMessagePrompt, "Tovalo2", text::FromWire(e->text));
+    QString answer = hooks_.askText(kEditMessagePrompt, "Tovalo2", text::FromWire(e->text));
+    // Refused text comes back in the box to be corrected, until it can go or is cancelled.
+    while (answer != kInputCancelled && !Carried(answer))
+      answer = hooks_.askText(kEditMessagePrompt, "Tovalo2", answer);
     core_.EditQueuedMessage(r, text::ToWire(answer));
   });
   OnItem(this, menu, "mnuDisplay2", list,
@@ -86,14 +91,6 @@ void ClientWindows::ShowInboxMessage() {
                                true});
 }
 
-void ClientWindows::OnQueuedEntryAdded(std::size_t index) { queuedToSelect_ = index; }
-
-// The entries announced as added become the selected ones once the lists are drawn.
-void ClientWindows::SelectAddedEntries() {
-  if (inboxToSelect_) main_->SelectInboxEntry(*inboxToSelect_);
-  if (queuedToSelect_) main_->SelectQueuedEntry(*queuedToSelect_);
-  inboxToSelect_.reset();
-  queuedToSelect_.reset();
-}
+void ClientWindows::OnQueuedEntryAdded(std::size_t index) { main_->queued()->SelectEntry(index); }
 
 }  // namespace tovalo::client::ui

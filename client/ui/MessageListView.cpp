@@ -1,111 +1,109 @@
 #include "client/ui/MessageListView.h"
 
-#include <algorithm>
-
 #include <QHeaderView>
 #include <QMouseEvent>
 
 #include "client/ui/Look.h"
-#include "common/text/UiText.h"
+#include "client/ui/MessageListModel.h"
 
 namespace tovalo::client::ui {
-namespace {
 
-constexpr int kIndexRole = Qt::UserRole;  // the entry's place in the core's list
-constexpr int kTagRole = Qt::UserRole + 1;
-
-std::size_t IndexOf(const QTreeWidgetItem& item) {
-  return static_cast<std::size_t>(item.data(0, kIndexRole).toULongLong());
-}
-
-}  // namespace
-
-MessageListView::MessageListView(const QString& name, const QString& who, int keyColumn,
-                                 QWidget* parent)
-    : QTreeWidget(parent), keyColumn_(keyColumn) {
+MessageListView::MessageListView(const std::vector<MessageEntry>& entries, const QString& name,
+                                 const QString& who, int keyColumn, QWidget* parent)
+    : QTreeView(parent), keyColumn_(keyColumn) {
   setObjectName(name);
-  setHeaderLabels({"Date/Time", who, "Message"});
+  model_ = new MessageListModel(entries, who, this);
+  sorted_ = new MessageSortModel(*model_, this);
+  setModel(sorted_);
   setRootIsDecorated(false);
-  setUniformRowHeights(true);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);  // only the rows in sight are measured and drawn
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setFont(ArialFont(8.25));
   header()->setSectionsClickable(true);
+  header()->setStretchLastSection(true);
   connect(header(), &QHeaderView::sectionClicked, this, &MessageListView::SortBy);
 }
 
-void MessageListView::Render(const std::vector<MessageEntry>& entries) {
-  const std::optional<EntryRef> selected = selectedEntry();
-  shown_ = entries;
-  setUpdatesEnabled(false);
-  clear();
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(shown_.size()));
-  for (std::size_t i = 0; i < shown_.size(); ++i) {
-    const MessageEntry& e = shown_[i];
-    auto* item = new QTreeWidgetItem(
-        QStringList{text::FromWire(e.dateTime), text::FromWire(e.name), text::FromWire(e.text)});
-    item->setData(0, kIndexRole, QVariant::fromValue<qulonglong>(i));
-    item->setData(0, kTagRole, text::FromWire(e.tag));
-    items.push_back(item);
-  }
-  addTopLevelItems(items);
-  if (sortColumn_ >= 0) sortItems(sortColumn_, Qt::AscendingOrder);
-  if (selected) {
-    // The same entry where it is now; an edited one at its old place.
-    const auto it = std::find(shown_.begin(), shown_.end(), selected->entry);
-    if (selected->index < shown_.size() && shown_[selected->index] == selected->entry)
-      SelectEntry(selected->index);
-    else if (it != shown_.end())
-      SelectEntry(static_cast<std::size_t>(it - shown_.begin()));
-    else if (selected->index < shown_.size())
-      SelectEntry(selected->index);
-  }
-  setUpdatesEnabled(true);
+void MessageListView::Apply(const ListChange& change) {
+  const int selected = currentRow() >= 0 && selectionModel()->isSelected(currentIndex())
+                           ? entryIndexOfRow(currentRow())
+                           : -1;
+  model_->Apply(change);
+  const bool selectedGone = change.kind == ListChange::Kind::Removed && selected >= 0 &&
+                            static_cast<std::size_t>(selected) >= change.first &&
+                            static_cast<std::size_t>(selected) < change.first + change.count;
+  if (selectedGone && change.first < static_cast<std::size_t>(model_->rowCount()))
+    SelectEntry(change.first);
 }
 
-QTreeWidgetItem* MessageListView::itemOf(std::size_t index) const {
-  for (int row = 0; row < topLevelItemCount(); ++row)
-    if (IndexOf(*topLevelItem(row)) == index) return topLevelItem(row);
-  return nullptr;
+int MessageListView::rows() const { return sorted_->rowCount(); }
+
+QString MessageListView::cellText(int row, int column) const {
+  return sorted_->data(sorted_->index(row, column), Qt::DisplayRole).toString();
+}
+
+int MessageListView::entryIndexOfRow(int row) const {
+  if (row < 0 || row >= sorted_->rowCount()) return -1;
+  return sorted_->mapToSource(sorted_->index(row, 0)).row();
+}
+
+int MessageListView::rowOfEntry(std::size_t index) const {
+  if (index >= static_cast<std::size_t>(model_->rowCount())) return -1;
+  return sorted_->mapFromSource(model_->index(static_cast<int>(index), 0)).row();
+}
+
+QRect MessageListView::rowRect(int row) const { return visualRect(sorted_->index(row, 0)); }
+
+int MessageListView::currentRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
 }
 
 void MessageListView::SelectEntry(std::size_t index) {
-  if (QTreeWidgetItem* item = itemOf(index)) {
-    setCurrentItem(item);
-    scrollToItem(item);
-  }
+  const int row = rowOfEntry(index);
+  if (row < 0) return;
+  const QModelIndex at = sorted_->index(row, 0);
+  setCurrentIndex(at);
+  scrollTo(at);
 }
 
 std::optional<EntryRef> MessageListView::selectedEntry() const {
-  const QTreeWidgetItem* item = currentItem();
-  if (!item || !item->isSelected()) return std::nullopt;
-  const std::size_t index = IndexOf(*item);
-  if (index >= shown_.size()) return std::nullopt;
-  return EntryRef{index, shown_[index]};
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || !selectionModel()->isSelected(current)) return std::nullopt;
+  const int index = entryIndexOfRow(current.row());
+  const MessageEntry* e = model_->entry(index);
+  if (!e) return std::nullopt;
+  return EntryRef{static_cast<std::size_t>(index), *e};
 }
 
 void MessageListView::SortBy(int column) {
   sortColumn_ = column;
   header()->setSortIndicatorShown(true);
   header()->setSortIndicator(column, Qt::AscendingOrder);
-  sortItems(column, Qt::AscendingOrder);
+  sorted_->sort(column, Qt::AscendingOrder);
+  if (currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 void MessageListView::mousePressEvent(QMouseEvent* event) {
-  if (QTreeWidgetItem* item = itemAt(event->position().toPoint())) setCurrentItem(item);
+  const QModelIndex under = indexAt(event->position().toPoint());
+  if (under.isValid()) setCurrentIndex(under);
   if (event->button() != Qt::RightButton) {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     return;
   }
   event->accept();
-  const QTreeWidgetItem* selected = currentItem();
-  if (selected && selected->isSelected() && !selected->text(keyColumn_).isEmpty())
-    emit menuRequested(event->globalPosition().toPoint());
+  const std::optional<EntryRef> selected = selectedEntry();
+  if (!selected) return;
+  const std::string& key = keyColumn_ == 0 ? selected->entry.dateTime : selected->entry.name;
+  if (!key.empty()) emit menuRequested(event->globalPosition().toPoint());
 }
 
 void MessageListView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTreeWidget::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+  QTreeView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
     emit entryDoubleClicked();
 }
 

@@ -1,36 +1,48 @@
 #pragma once
-// The inbox ListView4 and the queued list ListView3: three columns, sorted ascending by the
-// heading last clicked, any mouse button selects the entry under the pointer, and the right
-// button asks for the list's menu when the selected entry's key column is not empty.
-#include <QTreeWidget>
+// The inbox ListView4 and the queued list ListView3: three columns over the core's list,
+// sorted ascending by the heading last clicked, any mouse button selects the entry under the
+// pointer, and the right button asks for the list's menu when the selected entry's key
+// column is not empty.
+#include <QTreeView>
 
 #include <optional>
 #include <vector>
 
+#include "client/core/ClientEvents.h"
 #include "client/core/MessageList.h"
 
 namespace tovalo::client::ui {
 
-class MessageListView : public QTreeWidget {
+class MessageListModel;
+class MessageSortModel;
+
+class MessageListView : public QTreeView {
   Q_OBJECT
  public:
-  // who: "From" or "To"; keyColumn: the column the menu needs filled (inbox: From,
-  // queued list: Date/Time).
-  MessageListView(const QString& name, const QString& who, int keyColumn,
-                  QWidget* parent = nullptr);
+  // entries: the core's list. who: "From" or "To"; keyColumn: the column the menu needs
+  // filled (inbox: From, queued list: Date/Time).
+  MessageListView(const std::vector<MessageEntry>& entries, const QString& name, const QString& who,
+                  int keyColumn, QWidget* parent = nullptr);
 
-  // Draws the entries (in their order, or sorted by the chosen heading) and keeps the
-  // selected entry selected where it is still there.
-  void Render(const std::vector<MessageEntry>& entries);
+  // The core changed its list: only the rows concerned move. A selected entry that was
+  // removed hands the selection to the entry now in its place.
+  void Apply(const ListChange& change);
   // Selects the entry that has this place in the core's list.
   void SelectEntry(std::size_t index);
-  // The selected entry as it was drawn.
+  // The selected entry as it is drawn.
   std::optional<EntryRef> selectedEntry() const;
-  // Sorts by a column's text, ascending; later drawings keep that order.
+  // Sorts by a column's text, ascending; later changes keep that order.
   void SortBy(int column);
   int sortColumn() const { return sortColumn_; }
-  // The row of an entry of the core's list; null when it is not drawn.
-  QTreeWidgetItem* itemOf(std::size_t index) const;
+
+  // Rows as drawn (sorted), for the tests and the menus: their count, a cell's text, the
+  // place in the core's list of a drawn row (-1: none), and a drawn row's rectangle.
+  int rows() const;
+  QString cellText(int row, int column) const;
+  int entryIndexOfRow(int row) const;
+  int rowOfEntry(std::size_t index) const;
+  QRect rowRect(int row) const;
+  int currentRow() const;
 
  signals:
   void menuRequested(const QPoint& globalPos);
@@ -41,7 +53,8 @@ class MessageListView : public QTreeWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  std::vector<MessageEntry> shown_;
+  MessageListModel* model_;
+  MessageSortModel* sorted_;
   int keyColumn_;
   int sortColumn_ = -1;  // none: the order of the core's list
 };

@@ -60,7 +60,9 @@ void ClientWindows::ToggleOptionsPanel() {
 }
 
 void ClientWindows::ShowOptionsInForce() {
-  main_->optionsPanel()->Load(core_.state().banner, core_.state().globalBeep);
+  panelLoaded_ = core_.state().banner;
+  panelLoadedBeep_ = core_.state().globalBeep;
+  main_->optionsPanel()->Load(panelLoaded_, panelLoadedBeep_);
 }
 
 // Command10: the dialog checks its boxes, the core what the Doriradu can take; the answer

@@ -12,8 +12,8 @@ std::string ToWire(const QString& text);
 // The characters of text that Windows-1252 cannot write (those ToWire turns into "?"), each
 // once, in the order they first come; empty when the whole text can be carried.
 QString CharactersOutside1252(const QString& text);
-// Typed text goes out in Windows-1252: empty when the whole of typed can be carried, else
-// the message that names each character that cannot, for a message box or a dialog's note.
+// Empty when the whole of typed can be carried; otherwise the message that names the
+// characters that cannot ("Tovalo2 cannot carry ..."), for a message box or a dialog's note.
 QString NotCarriedMessage(const QString& typed);
 
 }  // namespace tovalo::text

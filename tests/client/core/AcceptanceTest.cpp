@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ClientCoreFixture.h"
+#include "common/wire/ClientMessages.h"
 
 namespace tovalo::client::testing {
 namespace {
@@ -168,6 +173,132 @@ TEST_F(AcceptanceTest, SaveSettingsSendsThePersonalListAndOptions) {
             "2\x86"
             "True\x86"
             "7\x86");
+}
+
+// One rule for every list: what the user changed while disconnected wins over the
+// Doriradu's older copy at the next acceptance and is saved right after it.
+TEST_F(AcceptanceTest, WhatChangedWhileDisconnectedWinsAndIsSavedAfterAcceptance) {
+  const std::string settings =
+      "Bob\x83\x86"
+      "1\x86"
+      "2\x86"
+      "True\x86"
+      "100\x86";
+  struct Case {
+    const char* name;
+    std::function<void(ClientCore&)> change;  // made while disconnected
+    const char* saved;                        // "savesettings", "savemessages" or none
+    std::function<void(const ClientCore&, const std::string& blob)> check;
+  };
+  const std::vector<Case> cases = {
+      {"personal list add", [](ClientCore& c) { c.AddPersonal("Carol"); }, "savesettings",
+       [](const ClientCore& c, const std::string& blob) {
+         EXPECT_TRUE(c.personalList().Contains("Carol"));
+         EXPECT_TRUE(c.personalList().Contains("Bob"));
+         EXPECT_EQ(blob.substr(0, 10),
+                   "Bob\x83"
+                   "Carol\x83");
+       }},
+      {"personal list remove", [](ClientCore& c) { c.RemovePersonal("Bob"); }, "savesettings",
+       [](const ClientCore& c, const std::string& blob) {
+         EXPECT_TRUE(c.personalList().empty());
+         EXPECT_EQ(blob.substr(0, 1), "\x86");
+       }},
+      {"Apply",
+       [](ClientCore& c) {
+         BannerOptions options = c.state().banner;
+         options.backColour = 255;
+         options.speed = 40;
+         c.ApplyBannerOptions(options);
+       },
+       "savesettings",
+       [](const ClientCore& c, const std::string& blob) {
+         EXPECT_EQ(c.state().banner.backColour, 255u);
+         EXPECT_EQ(c.state().banner.speed, 40);
+         EXPECT_EQ(c.personalList().size(), 1u);  // the list was not changed: as it was
+         EXPECT_EQ(blob,
+                   "Bob\x83\x86"
+                   "255\x86"
+                   "2\x86"
+                   "True\x86"
+                   "40\x86");
+       }},
+      {"Send Later",
+       [](ClientCore& c) {
+         c.SendLater("water the plants", [](const TimeRequest&) {
+           return TimeAnswer{TimeButton::SendToMe, {2030, 1, 2, 3, 4, 5}};
+         });
+       },
+       "savemessages",
+       [](const ClientCore& c, const std::string& blob) {
+         ASSERT_EQ(c.queued().size(), 2u);
+         EXPECT_EQ(c.queued()[1].text, "water the plants");
+         EXPECT_NE(blob.find("water the plants"), std::string::npos);
+       }},
+      {"delete queued",
+       [](ClientCore& c) {
+         c.DeleteQueuedMessage(EntryRef{0, c.queued()[0]});
+       },
+       "savemessages",
+       [](const ClientCore& c, const std::string& blob) {
+         EXPECT_TRUE(c.queued().empty());
+         EXPECT_EQ(blob.find("later"), std::string::npos);
+       }},
+      // Nothing changed here: the Doriradu's copy (changed on another workstation) is taken.
+      {"nothing", [](ClientCore&) {}, "",
+       [](const ClientCore& c, const std::string&) {
+         EXPECT_TRUE(c.personalList().Contains("Dave"));
+         EXPECT_FALSE(c.personalList().Contains("Bob"));
+         EXPECT_EQ(c.state().banner.speed, 100);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core.reset();
+    host = FakeClientHost{};
+    LogIn(settings, kQueuedBlob);
+    Bytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob", "Carol", "Dave"}, {}));
+    PeerCloses();
+    c.change(*core);
+    const std::size_t settingsBefore = host.Sent("savesettings").size();
+    const std::size_t messagesBefore = host.Sent("savemessages").size();
+    core->ConnectNow();
+    Connects();
+    Bytes(Rec("identify"));
+    // The Doriradu's copy: older, or changed elsewhere ("Dave" instead of "Bob").
+    const std::string older = std::string(c.saved[0] ? "Bob\x83" : "Dave\x83") + settings.substr(4);
+    Bytes(Rec("accepted", older + "\xa4" + kQueuedBlob + "\xa4True", "Alice"));
+    const auto settingsSaves = host.Sent("savesettings");
+    const auto messageSaves = host.Sent("savemessages");
+    const std::string which = c.saved;
+    EXPECT_EQ(settingsSaves.size(), settingsBefore + (which == "savesettings" ? 1 : 0));
+    // The message lists are kept across a reconnection and always go back after it.
+    EXPECT_EQ(messageSaves.size(), messagesBefore + 1);
+    const auto& saves = which == "savesettings" ? settingsSaves : messageSaves;
+    c.check(*core, saves.empty() ? std::string() : saves.back().fields[2]);
+  }
+}
+
+// Send Later with "Send to me" before the first acceptance: queued to the login name, kept
+// when the Doriradu's lists arrive, and saved with them.
+TEST_F(AcceptanceTest, QueuedBeforeTheFirstAcceptanceIsKept) {
+  StartCore();
+  Connects();
+  core->SendLater("early", [](const TimeRequest&) {
+    return TimeAnswer{TimeButton::SendToMe, {2030, 1, 2, 3, 4, 5}};
+  });
+  ASSERT_EQ(core->queued().size(), 1u);
+  EXPECT_EQ(core->queued()[0].name, "alice");
+  EXPECT_TRUE(host.Sent("savemessages").empty());
+  Bytes(Rec("identify"));
+  Bytes(Rec("accepted", std::string("\xa4") + kQueuedBlob + "\xa4True", "Alice"));
+  ASSERT_EQ(core->queued().size(), 2u);
+  EXPECT_EQ(core->queued()[0].text, "later");
+  EXPECT_EQ(core->queued()[1].text, "early");
+  const auto saves = host.Sent("savemessages");
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_NE(saves[0].fields[2].find("early"), std::string::npos);
+  EXPECT_NE(saves[0].fields[2].find("later"), std::string::npos);
 }
 
 }  // namespace

@@ -277,12 +277,16 @@ TEST(BannerMenuTest, FourItemsDoNothingWhenTheBannerIsGone) {
   ASSERT_TRUE(b.Remove(2));
   FakeDialogs d;
   RemoveMessage(b);
-  RemoveAll(b, d);
   DisplayInBox(b, d);
   Reply(b, "Alice", d);
   EXPECT_TRUE(d.Nothing());
   ASSERT_EQ(b.shown().size(), 1u);
   EXPECT_EQ(b.shown()[0].number, 1);
+  // Remove All works on every banner, not the one chosen: it still asks and removes them.
+  RemoveAll(b, d);
+  EXPECT_EQ(d.asked,
+            std::vector<std::string>{std::string(kRemoveAllCaption) + "|" + kRemoveAllText});
+  EXPECT_TRUE(b.empty());
 }
 
 TEST(BannerMenuTest, DisplayInBoxCutsAtTheFirstSemicolonAndTakesTheTopRowForIndexZero) {

@@ -53,7 +53,8 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   void OnExpandMainWindow() override { ++expands; }
   void OnBannerAdded(const std::string& text) override { bannerTexts.push_back(text); }
   void OnCaptionChanged(const std::string& c) override { captions.push_back(c); }
-  void OnMessagesChanged() override { ++messagesChanges; }
+  void OnInboxChanged(const ListChange& c) override { inboxChanges.push_back(c); }
+  void OnQueuedChanged(const ListChange& c) override { queuedChanges.push_back(c); }
   void OnQueuedEntryAdded(std::size_t index) override { queuedSelected.push_back(index); }
   void OnBannerOptionsChanged() override { ++bannerOptionChanges; }
 
@@ -69,7 +70,7 @@ class ClientCoreTest : public ::testing::Test, public ClientEvents {
   int bannerOptionChanges = 0;
   std::vector<bool> dialog;
   std::vector<std::string> bannerTexts, captions;
-  int messagesChanges = 0;
+  std::vector<ListChange> inboxChanges, queuedChanges;
   std::vector<std::size_t> queuedSelected;  // Send Later's selected entry
 };
 

@@ -238,5 +238,27 @@ TEST_F(LimitsTest, MessagesWaitingBehindTheTonesAreBounded) {
   EXPECT_EQ(core->inbox().back().text, "w" + std::to_string(kMaxWaitingMessages + 9));
 }
 
+// A flood of 1 MiB messages while the tones play: the waiting ones stay within their bytes
+// (the oldest skip their tones and go to the inbox), none is lost, every one is answered.
+TEST_F(LimitsTest, MessagesWaitingBehindTheTonesAreBoundedInBytes) {
+  LogIn();
+  const std::string big(1024u * 1024u, 'x');
+  const std::size_t count = kMaxWaitingMessageBytes / big.size() + 10;
+  for (std::size_t i = 0; i < count; ++i) {
+    Bytes(Rec("message", "Bob", big + std::to_string(i), "t"));
+    ASSERT_LE(core->waitingMessageBytes(), kMaxWaitingMessageBytes) << i;
+  }
+  EXPECT_GT(core->waitingMessages(), 1u);
+  EXPECT_FALSE(core->inbox().empty());
+  EXPECT_EQ(host.Sent("received").size(), count - core->waitingMessages());
+  host.AdvanceSeconds(600);
+  EXPECT_EQ(core->waitingMessages(), 0u);
+  EXPECT_EQ(core->waitingMessageBytes(), 0u);
+  EXPECT_EQ(host.Sent("received").size(), count);
+  // The inbox keeps the newest within its own bound, in the order they came.
+  EXPECT_EQ(core->inbox().back().text, big + std::to_string(count - 1));
+  EXPECT_EQ(core->inbox().size(), count);
+}
+
 }  // namespace
 }  // namespace tovalo::client::testing

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ClientCoreFixture.h"
+#include "common/wire/ClientMessages.h"
 
 namespace tovalo::client::testing {
 namespace {
@@ -82,6 +86,33 @@ TEST_F(TonesTest, MessagesDuringTheTonesWaitTheirTurnInOrder) {
   EXPECT_EQ(host.tones.size(), 6u);
 }
 
+// Exit (tray Exit, "reload", "rejected") while the tones play: the waiting messages reach
+// the inbox, are answered, and go into the closing save.
+TEST_F(TonesTest, ExitWhileTheTonesPlayKeepsTheWaitingMessages) {
+  const std::vector<std::string> triggers = {"exit", "reload", "rejected"};
+  for (const std::string& trigger : triggers) {
+    SCOPED_TRACE(trigger);
+    core.reset();
+    host = FakeClientHost{};
+    config.switches.inKeep = true;
+    LogIn();
+    Bytes(Rec("message", "Bob", "one", "t1") + Rec("message", "Carol", "two", "t2"));
+    ASSERT_EQ(core->waitingMessages(), 2u);
+    if (trigger == "exit")
+      core->ExitClient();
+    else
+      Bytes(Rec(trigger));
+    EXPECT_TRUE(core->exiting());
+    EXPECT_EQ(core->waitingMessages(), 0u);
+    ASSERT_EQ(core->inbox().size(), 2u);
+    EXPECT_EQ(host.Sent("received").size(), 2u);
+    const auto saves = host.Sent("savemessages");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_NE(saves[0].fields[2].find("one"), std::string::npos);
+    EXPECT_NE(saves[0].fields[2].find("two"), std::string::npos);
+  }
+}
+
 TEST_F(StatusQueueTest, TextsShownOneAfterAnother) {
   LogIn();
   // The connection text is running; the next ones wait, in order.
@@ -103,6 +134,41 @@ TEST_F(StatusQueueTest, FloodKeepsTheNewestTexts) {
   for (int i = 0; i < 1000; ++i) Bytes(Rec("received", "U" + std::to_string(i)));
   EXPECT_EQ(core->statusLine().waiting().size(), StatusLine::kMaxWaiting);
   EXPECT_EQ(core->statusLine().waiting().back().text, "Message received by U999");
+}
+
+// Send to 100 absent people: every notice is shown, none dropped.
+TEST_F(StatusQueueTest, EveryNoticeOfASendToManyAbsentPeopleIsShown) {
+  LogIn();
+  std::vector<std::string> users;
+  for (int i = 0; i < 100; ++i) users.push_back("User" + std::to_string(100 + i));
+  Bytes(wire::BuildUserList({}, users, {}));
+  core->PressAll();
+  core->PressAll();  // every listed person
+  core->Send("meeting at ten");
+  ASSERT_EQ(host.Sent("message").size(), 1u);
+  while (core->statusLine().busy()) StatusDone();
+  std::size_t notices = 0;
+  for (const auto& [text, colour] : host.statusTexts)
+    if (text.find("will be delivered when he/she is connected") != std::string::npos) ++notices;
+  EXPECT_EQ(notices, 100u);
+}
+
+// A flood beyond the bound: the line says how many texts it left out, then the newest.
+TEST_F(StatusQueueTest, FloodSaysHowManyWereLeftOut) {
+  LogIn();
+  const std::size_t before = host.statusTexts.size();
+  for (int i = 0; i < 1000; ++i) Bytes(Rec("received", "U" + std::to_string(i)));
+  std::size_t waitingBytes = 0;
+  for (const StatusLine::Text& t : core->statusLine().waiting()) waitingBytes += t.text.size();
+  EXPECT_LE(waitingBytes, StatusLine::kMaxWaitingBytes);
+  StatusDone();
+  ASSERT_EQ(host.statusTexts.size(), before + 1);
+  const std::size_t leftOut = 1000 - StatusLine::kMaxWaiting;
+  EXPECT_EQ(host.statusTexts.back().first,
+            std::to_string(leftOut) + " earlier status texts were left out");
+  StatusDone();
+  EXPECT_EQ(host.statusTexts.back().first,
+            "Message received by U" + std::to_string(1000 - StatusLine::kMaxWaiting));
 }
 
 TEST_F(ReconnectTest, PeerCloseOpensDialogAndRetriesWithGrowingDelay) {

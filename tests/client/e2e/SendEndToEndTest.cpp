@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +23,7 @@
 #include "client/net/SocketHost.h"
 #include "client/ui/ClientWindows.h"
 #include "client/ui/ComposePanel.h"
+#include "client/ui/PeopleListModel.h"
 #include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/MainWindow.h"
 #include "common/platform/SettingsStore.h"
@@ -116,10 +116,11 @@ TEST(SendEndToEndTest, SentMessageShowsAtTheReceiverAndTheReceiptComesBack) {
   })) << server.lines().join('\n').toStdString();
   ui::ComposePanel& compose = alice.compose();
   ASSERT_FALSE(compose.personalCurrent());
-  ASSERT_TRUE(
-      Until([&] { return !compose.fullList()->findItems("Bob", Qt::MatchExactly).isEmpty(); }));
+  ASSERT_TRUE(Until([&] { return compose.fullModel()->rowOf("Bob") >= 0; }));
 
-  compose.fullList()->findItems("Bob", Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+  // Ticked as a click on the box does: through the list's model.
+  compose.fullModel()->setData(compose.fullModel()->index(compose.fullModel()->rowOf("Bob")),
+                               Qt::Checked, Qt::CheckStateRole);
   QTest::keyClicks(compose.messageEntry(), "Lunch at noon?");
   QTest::mouseClick(compose.findChild<QPushButton*>("Command1"), Qt::LeftButton);
   EXPECT_TRUE(compose.entryText().isEmpty());

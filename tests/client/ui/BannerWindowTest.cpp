@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "client/core/BannerMenu.h"
 #include "client/core/Banners.h"
@@ -114,8 +115,10 @@ TEST_F(BannerWindowTest, RightClickOpensTheMenuAndItsItemsReachTheBanner) {
   Item("mnuRemove")->trigger();
   ASSERT_EQ(window.lines().size(), 1u);
 
-  // The chosen banner is gone: the items do nothing.
-  for (const auto& [name, text] : items) Item(name)->trigger();
+  // The chosen banner is gone: the items do nothing (but Remove All, which works on every
+  // banner: below).
+  for (const auto& [name, text] : items)
+    if (std::string_view(name) != "mnuRemoveAll") Item(name)->trigger();
   EXPECT_EQ(window.lines().size(), 1u);
   EXPECT_EQ(dialogs.warnings.size(), 1u);
   EXPECT_EQ(dialogs.shown.size(), 1u);

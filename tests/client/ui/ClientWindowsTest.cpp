@@ -6,18 +6,18 @@
 #include <QLineEdit>
 #include <QDBusMessage>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "FakeClientHost.h"
+#include "PeopleRows.h"
 #include "WindowsFixture.h"
 #include "client/ui/BannerWindow.h"
 #include "client/ui/ComposePanel.h"
@@ -62,15 +62,21 @@ TEST_F(ClientWindowsTest, AcceptanceShowsTheWindowWithItsLists) {
   MainWindow& main = windows->mainWindow();
   EXPECT_TRUE(main.isVisible());
   EXPECT_EQ(main.windowTitle(), "Tovalo2 - Alice");
-  ASSERT_TRUE(Until([&] { return main.fullList()->count() == 3; }));
-  const auto bob = main.fullList()->findItems("Bob", Qt::MatchExactly);
-  ASSERT_EQ(bob.size(), 1);
-  EXPECT_EQ(bob[0]->foreground().color(), QColor(0, 0, 0));
-  EXPECT_EQ(main.fullList()->findItems("Carol", Qt::MatchExactly)[0]->foreground().color(),
-            QColor(198, 198, 198));
-  EXPECT_EQ(main.fullList()->findItems("Van", Qt::MatchExactly)[0]->foreground().color(),
-            QColor(0, 0, 198));
+  ASSERT_TRUE(Until([&] { return Rows(main.fullList()) == 3; }));
+  ASSERT_TRUE(RowNamed(main.fullList(), "Bob").isValid());
+  EXPECT_EQ(ColourOf(main.fullList(), "Bob"), QColor(0, 0, 0));
+  EXPECT_EQ(ColourOf(main.fullList(), "Carol"), QColor(198, 198, 198));
+  EXPECT_EQ(ColourOf(main.fullList(), "Van"), QColor(0, 0, 198));
   EXPECT_TRUE(main.personalList()->isVisible());  // a personal list came back: it is shown
+}
+
+// "--verbose" names a record by its command word as the Doriradu's bytes (Windows-1252)
+// spell it: an unknown word with an accented letter is written as that letter.
+TEST_F(ClientWindowsTest, TraceSpellsCommandWordsInWindows1252) {
+  LogIn();
+  core->OnBytes(Rec("caf\xe9"));
+  ASSERT_FALSE(traced.empty());
+  EXPECT_EQ(traced.back(), QString::fromUtf8("record caf\u00e9"));
 }
 
 TEST_F(ClientWindowsTest, CloseBoxHidesAndTheConnectionStays) {
@@ -84,11 +90,11 @@ TEST_F(ClientWindowsTest, CloseBoxHidesAndTheConnectionStays) {
 TEST_F(ClientWindowsTest, MessageReachesInboxAndBannerAsPlainText) {
   LogIn();
   core->OnBytes(Rec("message", "Bob", "<b>hi</b>", "2026/12/16 09:00:00"));
-  ASSERT_TRUE(Until([&] { return windows->mainWindow().inbox()->topLevelItemCount() == 1; }));
-  QTreeWidgetItem* item = windows->mainWindow().inbox()->topLevelItem(0);
-  EXPECT_EQ(item->text(1), "Bob");
-  EXPECT_EQ(item->text(2), "<b>hi</b>");
-  EXPECT_EQ(windows->mainWindow().inbox()->currentItem(), item);
+  MessageListView* inbox = windows->mainWindow().inbox();
+  ASSERT_TRUE(Until([&] { return inbox->rows() == 1; }));
+  EXPECT_EQ(inbox->cellText(0, 1), "Bob");
+  EXPECT_EQ(inbox->cellText(0, 2), "<b>hi</b>");
+  EXPECT_EQ(inbox->currentRow(), 0);
   ASSERT_EQ(windows->bannerWindow().lines().size(), 1u);
   EXPECT_EQ(windows->bannerWindow().lines()[0]->textFormat(), Qt::PlainText);
   EXPECT_EQ(windows->bannerWindow().lines()[0]->text(),

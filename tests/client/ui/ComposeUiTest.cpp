@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include "client/ui/ClientWindows.h"
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
+#include "client/ui/PeopleListModel.h"
+#include "PeopleRows.h"
 #include "client/ui/MainWindow.h"
 #include "common/wire/ClientMessages.h"
 
@@ -32,28 +36,24 @@ class ComposeUiTest : public WindowsFixture {
     core->OnBytes(wire::BuildUserList({"Bob"}, {"Alice", "Bob", "Carol", "Dave"}, {"Van"}));
     panel = windows->mainWindow().compose();
     entry = panel->messageEntry()->lineEdit();
-    EXPECT_TRUE(Until([&] { return panel->fullList()->count() == 4; }));
+    EXPECT_TRUE(Until([&] { return Rows(panel->fullList()) == 4; }));
   }
 
   QPushButton* Button(const char* name) { return panel->findChild<QPushButton*>(name); }
-  QListWidgetItem* Item(QListWidget* list, const QString& name) {
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    return found.size() == 1 ? found[0] : nullptr;
-  }
   // The names ticked in a list as drawn, top to bottom.
-  QStringList Ticked(QListWidget* list) {
+  QStringList Ticked(QListView* list) {
     QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->checkState() == Qt::Checked) names << list->item(i)->text();
+    for (const QString& name : Names(list))
+      if (TickedIn(list, name)) names << name;
     return names;
   }
   // Waits for the lists to be drawn again.
   void Drawn() { QApplication::processEvents(); }
-  void RightClick(QListWidget* list, const QString& name) {
-    QListWidgetItem* item = Item(list, name);
-    ASSERT_NE(item, nullptr) << name.toStdString();
+  void RightClick(QListView* list, const QString& name) {
+    const QModelIndex row = RowNamed(list, name);
+    ASSERT_TRUE(row.isValid()) << name.toStdString();
     list->doItemsLayout();
-    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(item).center());
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(row).center());
   }
   std::vector<std::string> StatusTexts() {
     while (core->statusLine().busy()) core->OnStatusLineFree();
@@ -67,14 +67,13 @@ class ComposeUiTest : public WindowsFixture {
 };
 
 TEST_F(ComposeUiTest, ListsAreDrawnByNameAndTicksReachTheCore) {
-  QListWidget* full = panel->fullList();
-  QStringList shown;
-  for (int i = 0; i < full->count(); ++i) shown << full->item(i)->text();
-  EXPECT_EQ(shown, (QStringList{"Bob", "Carol", "Dave", "Van"}));
+  QListView* full = panel->fullList();
+  EXPECT_EQ(Names(full), (QStringList{"Bob", "Carol", "Dave", "Van"}));
 
-  Item(full, "Dave")->setCheckState(Qt::Checked);  // the user ticks the box
+  Tick(full, "Dave", true);  // the user ticks the box
   EXPECT_TRUE(core->fullList().Find("Dave")->checked);
-  Item(full, "Dave")->setCheckState(Qt::Unchecked);
+  EXPECT_TRUE(TickedIn(full, "Dave"));
+  Tick(full, "Dave", false);
   EXPECT_FALSE(core->fullList().Find("Dave")->checked);
   EXPECT_FALSE(core->personalList().Find("Bob")->checked);  // the lists are independent
 }
@@ -95,7 +94,7 @@ TEST_F(ComposeUiTest, AllAndNoneButtonsMarkTheLists) {
 }
 
 TEST_F(ComposeUiTest, SendButtonAndEnterSendTheEntrysText) {
-  Item(panel->personalList(), "Bob")->setCheckState(Qt::Checked);
+  Tick(panel->personalList(), "Bob", true);
   QTest::keyClicks(panel->messageEntry(), "first");
   QTest::mouseClick(Button("Command1"), Qt::LeftButton);
   QTest::keyClicks(panel->messageEntry(), "second");
@@ -158,8 +157,8 @@ TEST_F(ComposeUiTest, FullListMenuAddsOnlyPeopleNotInThePersonalList) {
   ASSERT_TRUE(menu->isVisible());
   menu->hide();
   add->trigger();
-  ASSERT_TRUE(Until([&] { return panel->personalList()->count() == 2; }));
-  EXPECT_EQ(Item(panel->personalList(), "Van")->foreground().color(), QColor(0, 0, 198));
+  ASSERT_TRUE(Until([&] { return Rows(panel->personalList()) == 2; }));
+  EXPECT_EQ(ColourOf(panel->personalList(), "Van"), QColor(0, 0, 198));
   EXPECT_EQ(StatusTexts().back(), "Van has been added to your Personal List");
   ASSERT_EQ(host.Sent("savesettings").size(), 1u);
   EXPECT_EQ(host.Sent("savesettings")[0].fields[2].substr(0, 8), "Bob\x83Van\x83");
@@ -175,7 +174,7 @@ TEST_F(ComposeUiTest, PersonalListMenuRemovesThePersonUnderThePointer) {
   EXPECT_EQ(remove->text(), "&Remove person from Personal List");
 
   // Below the last entry: nobody, no menu.
-  QListWidget* own = panel->personalList();
+  QListView* own = panel->personalList();
   QTest::mouseClick(own->viewport(), Qt::RightButton, {}, QPoint(5, own->viewport()->height() - 2));
   EXPECT_FALSE(menu->isVisible());
 
@@ -183,10 +182,112 @@ TEST_F(ComposeUiTest, PersonalListMenuRemovesThePersonUnderThePointer) {
   ASSERT_TRUE(menu->isVisible());
   menu->hide();
   remove->trigger();
-  ASSERT_TRUE(Until([&] { return own->count() == 0; }));
-  EXPECT_EQ(panel->fullList()->count(), 4);
+  ASSERT_TRUE(Until([&] { return Rows(own) == 0; }));
+  EXPECT_EQ(Rows(panel->fullList()), 4);
   EXPECT_EQ(StatusTexts().back(), "Bob has been removed from your Personal List");
   EXPECT_EQ(host.Sent("savesettings").back().fields[2].substr(0, 1), "\x86");
+}
+
+// What Windows-1252 cannot carry would go out as "?": Send and Send Later refuse it with a
+// box naming the characters, send and queue nothing, and leave the text in the entry.
+TEST_F(ComposeUiTest, TextWindows1252CannotCarryIsRefusedAndKept) {
+  Tick(panel->personalList(), "Bob", true);
+  const QString typedText = QString::fromUtf8("tick \u2713 and \u4e2d");
+  panel->SetEntryText(typedText);
+  Button("Command1")->click();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, QString::fromUtf8("Tovalo2 cannot carry \"\u2713\", \"\u4e2d\". Please "
+                                             "type the text again without them."));
+  EXPECT_EQ(asked[0].caption, "Tovalo2");
+  EXPECT_FALSE(asked[0].yesNo);
+  EXPECT_TRUE(host.Sent("message").empty());
+  EXPECT_EQ(panel->entryText(), typedText);
+
+  Button("Command3")->click();  // Send Later
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].text, asked[0].text);
+  EXPECT_TRUE(timeRequests.empty());
+  EXPECT_TRUE(core->queued().empty());
+  EXPECT_EQ(panel->entryText(), typedText);
+
+  // What the code page holds goes as typed.
+  panel->SetEntryText(QString::fromUtf8("caf\u00e9 at 5"));
+  Button("Command1")->click();
+  EXPECT_EQ(asked.size(), 2u);
+  ASSERT_EQ(host.Sent("message").size(), 1u);
+  EXPECT_EQ(host.Sent("message")[0].fields[2], "caf\xe9 at 5");
+}
+
+// A directory of 5,000 people: a broadcast that changes everyone's colour leaves the full
+// list where the user had it (scroll position, current row, selection, ticks), and a
+// person who joins or leaves the personal list gets or loses one row where it belongs.
+using BigPeopleListsTest = WindowsFixture;
+
+TEST_F(BigPeopleListsTest, ABroadcastOf5000PeopleKeepsTheListsInPlace) {
+  Start();
+  LogIn();  // personal list: Bob
+  std::vector<std::string> users, connected;
+  for (int i = 0; i < 5000; ++i) {
+    users.push_back("User" + std::to_string(10000 + i));
+    if (i % 2 == 0) connected.push_back(users.back());
+  }
+  users.push_back("Bob");
+  core->OnBytes(wire::BuildUserList(connected, users, {}));
+  MainWindow& main = windows->mainWindow();
+  main.resize(900, 700);
+  main.show();
+  ComposePanel* panel = main.compose();
+  panel->ShowFullList();
+  QListView* full = panel->fullList();
+  ASSERT_TRUE(Until([&] { return Rows(full) == 5001; }));
+
+  // The user scrolls to the middle, selects a person and ticks two.
+  const int chosen = RowNamed(full, "User12500").row();
+  full->scrollTo(RowNamed(full, "User12500"), QAbstractItemView::PositionAtTop);
+  full->setCurrentIndex(RowNamed(full, "User12500"));
+  Tick(full, "User12500", true);
+  Tick(full, "User12501", true);
+  const int scroll = full->verticalScrollBar()->value();
+  ASSERT_GT(scroll, 0);
+  ASSERT_EQ(ColourOf(full, "User12500"), QColor(0, 0, 0));
+  QSignalSpy resets(full->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy removed(full->model(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(full->model(), &QAbstractItemModel::rowsInserted);
+
+  // Everyone who was connected left, everyone else came.
+  std::vector<std::string> nowConnected;
+  for (int i = 1; i < 5000; i += 2) nowConnected.push_back(users[static_cast<std::size_t>(i)]);
+  core->OnBytes(wire::BuildUserList(nowConnected, users, {}));
+  ASSERT_TRUE(Until([&] { return ColourOf(full, "User12500") == QColor(198, 198, 198); }));
+  EXPECT_EQ(ColourOf(full, "User12501"), QColor(0, 0, 0));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(removed.count(), 0);
+  EXPECT_EQ(inserted.count(), 0);
+  EXPECT_EQ(full->verticalScrollBar()->value(), scroll);
+  EXPECT_EQ(full->currentIndex().row(), chosen);
+  EXPECT_TRUE(full->selectionModel()->isRowSelected(chosen, {}));
+  EXPECT_EQ(panel->selectedName(false), "User12500");  // a menu opened before acts on them
+  EXPECT_TRUE(TickedIn(full, "User12500"));
+  EXPECT_TRUE(TickedIn(full, "User12501"));
+  EXPECT_TRUE(core->fullList().Find("User12501")->checked);
+
+  // The menu's Add: one row appears in the personal list, after Bob; Remove takes it away.
+  panel->ShowPersonalList();
+  QListView* own = panel->personalList();
+  own->setCurrentIndex(RowNamed(own, "Bob"));
+  QSignalSpy ownInserted(own->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy ownRemoved(own->model(), &QAbstractItemModel::rowsRemoved);
+  core->AddPersonal("User12500");
+  ASSERT_TRUE(Until([&] { return Rows(own) == 2; }));
+  ASSERT_EQ(ownInserted.count(), 1);
+  EXPECT_EQ(ownInserted[0][1].toInt(), 1);
+  EXPECT_EQ(own->currentIndex().data().toString(), "Bob");
+  EXPECT_EQ(ColourOf(own, "User12500"), QColor(198, 198, 198));
+  core->RemovePersonal("User12500");
+  ASSERT_TRUE(Until([&] { return Rows(own) == 1; }));
+  EXPECT_EQ(ownRemoved.count(), 1);
+  EXPECT_EQ(own->currentIndex().data().toString(), "Bob");
+  EXPECT_EQ(full->verticalScrollBar()->value(), scroll);
 }
 
 }  // namespace

@@ -253,6 +253,20 @@ TEST_F(OptionsDialogTest, EncryptedConnectionStoresTheTlsPort) {
   EXPECT_EQ(store.Read("Server", "Tls"), "false");
   EXPECT_EQ(store.Read("Server", "ServerPort"), "6000");
   EXPECT_EQ(appliedTls, false);
+
+TEST_F(OptionsDialogTest, NameWindows1252CannotCarryIsRefusedAndKept) {
+  auto dialog = Open(false);
+  const QString typed = QString::fromUtf8("server\u4e2d");
+  dialog->nameBox()->setText(typed);
+  QTest::mouseClick(ButtonNamed(*dialog, "cmdOK"), Qt::LeftButton);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(applied.isEmpty());
+  EXPECT_EQ(dialog->findChild<QLabel*>("lblProblem")->text(),
+            QString::fromUtf8("Tovalo2 cannot carry \"\u4e2d\". Please type the text again "
+                              "without it."));
+  EXPECT_EQ(dialog->nameBox()->text(), typed);
+  EXPECT_EQ(store.Read("Server", "ServerName", "none"), "none");
 }
 
 TEST_F(OptionsDialogTest, PortTable) {
@@ -341,6 +355,29 @@ TEST(LoginDialogTest, OkStoresTheNameWhenTicked) {
     dialog.close();
     EXPECT_FALSE(dialog.confirmed());
   }
+}
+
+// Names Windows-1252 cannot carry would be sent as "?" (another person, another host):
+// OK refuses them with the Doriradu's wording and the text stays in the box.
+TEST(LoginDialogTest, NameWindows1252CannotCarryIsRefusedAndKept) {
+  QTemporaryDir dir;
+  platform::SettingsStore store(QDir(dir.path()).filePath("Tovalo2.conf"));
+  LoginDialog dialog(store, "saved");
+  dialog.show();
+  const QString typed = QString::fromUtf8("zo\u00eb\u2713");
+  dialog.nameBox()->setText(typed);
+  QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.confirmed());
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.problem()->text(),
+            QString::fromUtf8("Tovalo2 cannot carry \"\u2713\". Please type the "
+                              "text again without it."));
+  EXPECT_EQ(dialog.nameBox()->text(), typed);
+  EXPECT_EQ(store.Read("Client", "LoginName", "none"), "none");
+  dialog.nameBox()->setText(QString::fromUtf8("zo\u00eb"));  // in the code page
+  QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+  EXPECT_TRUE(dialog.confirmed());
+  EXPECT_TRUE(dialog.problem()->text().isEmpty());
 }
 
 TEST(ConnectDialogTest, ButtonsAndEscape) {

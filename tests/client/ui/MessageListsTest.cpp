@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +23,7 @@
 #include "client/ui/ComposePanel.h"
 #include "client/ui/Dialogs.h"  // ClientWindows holds the reconnect dialog
 #include "client/ui/MainWindow.h"
+#include "client/ui/MessageListModel.h"
 #include "client/ui/MessageListView.h"
 #include "client/ui/TimeDialog.h"
 #include "common/wire/ClientMessages.h"
@@ -30,11 +33,19 @@ namespace {
 
 using testing::Rec;
 
-QStringList Column(const QTreeWidget& list, int column) {
+QStringList Column(const MessageListView& list, int column) {
   QStringList texts;
-  for (int row = 0; row < list.topLevelItemCount(); ++row)
-    texts << list.topLevelItem(row)->text(column);
+  for (int row = 0; row < list.rows(); ++row) texts << list.cellText(row, column);
   return texts;
+}
+
+QString Heading(const MessageListView& list, int column) {
+  return list.model()->headerData(column, Qt::Horizontal).toString();
+}
+
+// A cell of the current row as drawn.
+QString Current(const MessageListView& list, int column) {
+  return list.cellText(list.currentRow(), column);
 }
 
 class MessageListsTest : public WindowsFixture {
@@ -54,13 +65,11 @@ class MessageListsTest : public WindowsFixture {
   void Message(const char* from, const char* text, const char* when) {
     core->OnBytes(Rec("message", from, text, when));
   }
-  bool Drawn(QTreeWidget* list, int rows) {
-    return Until([&] { return list->topLevelItemCount() == rows; });
+  bool Drawn(MessageListView* list, int rows) {
+    return Until([&] { return list->rows() == rows; });
   }
-  QPoint RowCentre(QTreeWidget* list, int row) {
-    return list->visualItemRect(list->topLevelItem(row)).center();
-  }
-  void Press(QTreeWidget* list, int row, Qt::MouseButton button) {
+  QPoint RowCentre(MessageListView* list, int row) { return list->rowRect(row).center(); }
+  void Press(MessageListView* list, int row, Qt::MouseButton button) {
     QTest::mousePress(list->viewport(), button, {}, RowCentre(list, row));
     QTest::mouseRelease(list->viewport(), button, {}, RowCentre(list, row));
   }
@@ -94,8 +103,8 @@ TEST_F(MessageListsTest, LabelsColumnsAndSortingByHeading) {
   MessageListView* inbox = main().inbox();
   EXPECT_EQ(inbox->objectName(), "ListView4");
   EXPECT_EQ(main().queued()->objectName(), "ListView3");
-  EXPECT_EQ(inbox->headerItem()->text(1), "From");
-  EXPECT_EQ(main().queued()->headerItem()->text(1), "To");
+  EXPECT_EQ(Heading(*inbox, 1), "From");
+  EXPECT_EQ(Heading(*main().queued(), 1), "To");
 
   Message("Bob", "b", "2026/12/16 09:00:02");
   Message("Carol", "c", "2026/12/15 23:00:00");
@@ -112,7 +121,7 @@ TEST_F(MessageListsTest, LabelsColumnsAndSortingByHeading) {
   Message("Dan", "d", "2026/12/16 08:30:00");
   ASSERT_TRUE(Drawn(inbox, 4));
   EXPECT_EQ(Column(*inbox, 1), (QStringList{"Carol", "Alice", "Dan", "Bob"}));
-  EXPECT_EQ(inbox->currentItem()->text(1), "Dan");  // the new message is selected
+  EXPECT_EQ(Current(*inbox, 1), "Dan");  // the new message is selected
 
   const QPoint fromHeading(header->sectionViewportPosition(1) + 5, header->height() / 2);
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, fromHeading);
@@ -128,15 +137,15 @@ TEST_F(MessageListsTest, AnyButtonSelectsAndTheMenuNeedsASender) {
   QMenu* menu = main().inboxMenu();
 
   Press(inbox, 0, Qt::MiddleButton);
-  EXPECT_EQ(inbox->currentItem()->text(2), "one");
+  EXPECT_EQ(Current(*inbox, 2), "one");
   EXPECT_FALSE(menu->isVisible());
 
   Press(inbox, 1, Qt::RightButton);
-  EXPECT_EQ(inbox->currentItem()->text(2), "no sender");
+  EXPECT_EQ(Current(*inbox, 2), "no sender");
   EXPECT_FALSE(menu->isVisible());  // From is empty
 
   Press(inbox, 2, Qt::RightButton);
-  EXPECT_EQ(inbox->currentItem()->text(2), "two");
+  EXPECT_EQ(Current(*inbox, 2), "two");
   EXPECT_TRUE(menu->isVisible());
   menu->hide();
 
@@ -227,7 +236,7 @@ TEST_F(MessageListsTest, SendLaterThenClickingThroughTheQueuedMenu) {
   ASSERT_TRUE(Drawn(queued, 1));
   EXPECT_EQ(Column(*queued, 0), QStringList{"2030/01/02 03:04:05"});
   EXPECT_EQ(Column(*queued, 1), QStringList{"Alice"});
-  EXPECT_EQ(queued->currentItem(), queued->topLevelItem(0));
+  EXPECT_EQ(queued->currentRow(), 0);
   EXPECT_EQ(main().compose()->entryText(), "");
   EXPECT_EQ(main().compose()->messageEntry()->itemText(0), "water the plants");
 
@@ -261,6 +270,103 @@ TEST_F(MessageListsTest, SendLaterThenClickingThroughTheQueuedMenu) {
   Item(menu, "mnuDeleteMessage")->trigger();
   ASSERT_TRUE(Drawn(queued, 0));
   EXPECT_EQ(host.Sent("savemessages").size(), saves + 1);
+}
+
+// Edit Message with a text Windows-1252 cannot carry: refused with the box naming the
+// character, the input box comes back with the typed text, and the corrected text is taken.
+TEST_F(MessageListsTest, EditMessageRefusesWhatWindows1252CannotCarry) {
+  core->AddQueued(MessageEntry{"2030/01/02 03:04:05", "Bob", "old text", ""});
+  MessageListView* queued = main().queued();
+  ASSERT_TRUE(Drawn(queued, 1));
+  Press(queued, 0, Qt::RightButton);
+  main().queuedMenu()->hide();
+  const QString refused = QString::fromUtf8("new \u2713 text");
+  typedInTurn = {refused, "new text"};
+  Item(main().queuedMenu(), "mnuEditMessage")->trigger();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, QString::fromUtf8("Tovalo2 cannot carry \"\u2713\". Please type the "
+                                             "text again without it."));
+  ASSERT_EQ(inputs.size(), 2u);
+  EXPECT_TRUE(inputs[1].endsWith("|" + refused));  // the typed text back in the box
+  ASSERT_EQ(core->queued().size(), 1u);
+  EXPECT_EQ(core->queued()[0].text, "new text");
+}
+
+// 10,000 inbox entries held: an incoming message inserts one row (and the oldest entry
+// leaves, the inbox's bound), nothing is drawn again whole, a long text is cut for its
+// row, and the queued list keeps its place and selection.
+using BigMessageListsTest = WindowsFixture;
+
+TEST_F(BigMessageListsTest, TenThousandEntriesTakeOneRowPerMessage) {
+  Start();
+  std::string blob;
+  for (int i = 0; i < 2000; ++i)
+    blob +=
+        "2030/01/01 10:00:00\x8f"
+        "Bob\x8fq" +
+        std::to_string(i) + "\x8fmessage\x8fQUEUED\x8f\x90";
+  for (int i = 0; i < 10000; ++i)
+    blob +=
+        "2026/12/17 10:00:00\x8f"
+        "Carol\x8fm" +
+        std::to_string(i) + "\x8f\x8fSAVED\x8f\x90";
+  host.state = SocketState::Connected;
+  core->OnConnected();
+  core->OnBytes(testing::Rec("identify") + testing::Rec("accepted",
+                                                        "\x86"
+                                                        "255\x86"
+                                                        "0\x86"
+                                                        "False\x86"
+                                                        "50\x86\xa4" +
+                                                            blob + "\xa4True",
+                                                        "Alice"));
+  MainWindow& main = windows->mainWindow();
+  main.resize(900, 700);
+  main.show();
+  MessageListView* inbox = main.inbox();
+  MessageListView* queued = main.queued();
+  ASSERT_EQ(inbox->rows(), 10000);
+  ASSERT_EQ(queued->rows(), 2000);
+
+  queued->SelectEntry(1000);
+  const int scroll = queued->verticalScrollBar()->value();
+  ASSERT_GT(scroll, 0);
+  QSignalSpy inserted(inbox->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(inbox->model(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy resets(inbox->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy queuedResets(queued->model(), &QAbstractItemModel::modelReset);
+
+  const std::string big(1024u * 1024u, 'x');
+  core->OnBytes(testing::Rec("message", "Bob", big, "2026/12/18 10:00:00"));
+  QApplication::processEvents();
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(removed.count(), 1);  // the oldest went
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(inbox->rows(), 10000);
+  EXPECT_EQ(inbox->cellText(0, 2), "m1");
+  EXPECT_EQ(Current(*inbox, 1), "Bob");  // the new message is selected
+  const QString shown = Current(*inbox, 2);
+  EXPECT_EQ(shown.size(), kMaxShownMessageChars + 1);  // cut, with an ellipsis
+  EXPECT_TRUE(shown.startsWith("xxxx"));
+  EXPECT_EQ(queued->verticalScrollBar()->value(), scroll);
+  ASSERT_TRUE(queued->selectedEntry());
+  EXPECT_EQ(queued->selectedEntry()->entry.text, "q1000");
+
+  // Another queued entry goes: the selected one stays selected, nothing redrawn whole.
+  core->DeleteQueuedMessage(EntryRef{10, core->queued()[10]});
+  EXPECT_EQ(queued->rows(), 1999);
+  ASSERT_TRUE(queued->selectedEntry());
+  EXPECT_EQ(queued->selectedEntry()->entry.text, "q1000");
+  EXPECT_EQ(queuedResets.count(), 0);
+
+  // Sorted by From with 10,000 held, a new message takes its place in the order.
+  inbox->SortBy(1);
+  EXPECT_EQ(inbox->cellText(0, 1), "Bob");
+  core->OnBytes(testing::Rec("message", "Abe", "first by name", "2026/12/18 10:00:01"));
+  EXPECT_EQ(inbox->cellText(0, 1), "Abe");
+  EXPECT_EQ(Current(*inbox, 2), "first by name");
+  EXPECT_EQ(inbox->rows(), 10000);
+  EXPECT_EQ(resets.count(), 0);
 }
 
 // ---- frmTime --------------------------------------------------------------------------------

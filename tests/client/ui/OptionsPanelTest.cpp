@@ -163,6 +163,22 @@ TEST_F(OptionsPanelTest, PickerFramesThePreviewAndAChosenColourReachesSwatchAndS
   EXPECT_EQ(core->state().banner.backColour, 255u);
 }
 
+// A save of the settings while the panel is open (the personal list changed meanwhile)
+// leaves what the user chose and has not applied yet.
+TEST_F(OptionsPanelTest, ASaveWhileThePanelIsOpenKeepsTheChosenColours) {
+  LogIn();
+  ClickOptionsButton();
+  const QColor back = PickColour(0, 2, 5);
+  panel().speed()->setValue(120);
+  core->SaveSettings();
+  EXPECT_TRUE(panel().isVisible());
+  EXPECT_EQ(panel().swatchColour(0), back);
+  EXPECT_EQ(panel().speed()->value(), 120);
+  EXPECT_EQ(core->state().banner.backColour, 255u);  // nothing in force before Apply
+  QTest::mouseClick(panel().applyButton(), Qt::LeftButton);
+  EXPECT_EQ(core->state().banner.speed, 120);
+}
+
 TEST_F(OptionsPanelTest, ApplySavesTheChosenOptionsAppliesThemAndClosesThePanel) {
   LogIn();
   ClickOptionsButton();

@@ -47,7 +47,10 @@ void WindowsFixture::Start() {
   };
   hooks.askText = [this](const QString& prompt, const QString& caption, const QString& text) {
     inputs.push_back(caption + "|" + prompt + "|" + text);
-    return typed;
+    if (typedInTurn.empty()) return typed;
+    const QString answer = typedInTurn.front();
+    typedInTurn.pop_front();
+    return answer;
   };
   hooks.askPassword = [this](const QString& name, const QString& reason) {
     passwordAsks.push_back(name + "|" + reason);
@@ -57,6 +60,7 @@ void WindowsFixture::Start() {
     ++passwordChangeAsks;
     return passwordChangeAnswer;
   };
+  hooks.trace = [this](const QString& line) { traced.push_back(line); };
   windows = std::make_unique<ClientWindows>(*core, store, std::move(hooks));
   core->setEvents(windows.get());
   core->Start();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +63,8 @@ class WindowsFixture : public ::testing::Test {
   std::optional<std::pair<QString, QString>> passwordAnswer;
   int passwordChangeAsks = 0;
   std::optional<std::pair<QString, QString>> passwordChangeAnswer;
+  std::deque<QString> typedInTurn;  // answers of the input box, before typed
+  std::vector<QString> traced;      // the "--verbose" lines
 };
 
 }  // namespace tovalo::client::ui
