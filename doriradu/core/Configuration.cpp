@@ -38,10 +38,13 @@ DoriraduSettings Configuration::ReadSettings(std::vector<std::string>& notes) {
   texts.beep = Read(config_, kGeneralSection, "Beep");
   texts.workstationLimiting = Read(config_, kGeneralSection, "WorkstationLimiting");
   texts.password = Read(config_, kGeneralSection, "Password");
-  texts.serverTlsPort = Read(config_, kGeneralSection, "ServerTlsPort");
-  texts.serverManagerTlsPort = Read(config_, kGeneralSection, "ServerManagerTlsPort");
-  texts.plainPorts = Read(config_, kGeneralSection, "PlainPorts");
-  return ConvertSettings(texts, notes);
+  DoriraduSettings settings = ConvertSettings(texts, notes);
+  EncryptedPortTexts encrypted;
+  encrypted.serverTlsPort = Read(config_, kGeneralSection, "ServerTlsPort");
+  encrypted.serverManagerTlsPort = Read(config_, kGeneralSection, "ServerManagerTlsPort");
+  encrypted.plainPorts = Read(config_, kGeneralSection, "PlainPorts");
+  ConvertEncryptedPorts(encrypted, settings, notes);
+  return settings;
 }
 
 void Configuration::WriteMissingGeneralDefaults(const DoriraduSettings& used) {

@@ -73,6 +73,12 @@ DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::str
   Take(ParseTruthValue(texts.beep), settings.beep, "Beep", "True", notes);
   Take(ParseTruthValue(texts.workstationLimiting), settings.workstationLimiting,
        "WorkstationLimiting", "False", notes);
+  settings.password = texts.password;
+  return settings;
+}
+
+void ConvertEncryptedPorts(const EncryptedPortTexts& texts, DoriraduSettings& settings,
+                           std::vector<std::string>& notes) {
   const auto takeNewer = [&notes](const std::string& text, auto parsed, auto& target,
                                   std::string_view key, std::string_view shown) {
     if (!text.empty()) Take(parsed, target, key, shown, notes);
@@ -84,8 +90,6 @@ DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::str
             std::to_string(kDefaultManagerTlsPort));
   takeNewer(texts.plainPorts, ParseTruthValue(texts.plainPorts), settings.plainPorts,
             "PlainPorts", "True");
-  settings.password = texts.password;
-  return settings;
 }
 
 }  // namespace tovalo::doriradu
