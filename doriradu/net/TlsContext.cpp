@@ -18,10 +18,11 @@ std::shared_ptr<TlsContext> TlsContext::Load(const TlsFiles& files, std::string&
   SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION |
                                    SSL_OP_CIPHER_SERVER_PREFERENCE);
   SSL_CTX_set_cipher_list(context, "ECDHE+AESGCM:ECDHE+CHACHA20");
-  // Output is taken as far as the socket allows. The record buffers stay while a
-  // connection is busy (giving them back after every record costs more than the
-  // encryption); the adapter gives an idle connection's back (TlsSession::ReleaseBuffers).
-  SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // Record buffers are given back as soon as they are empty: thousands of connections in
+  // a login storm would otherwise hold two each. Output is taken as far as the socket
+  // allows.
+  SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
+                                SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   // One read takes what the socket holds, not a record at a time (the adapter reads on
   // while bytes wait inside the session).
   SSL_CTX_set_read_ahead(context, 1);
