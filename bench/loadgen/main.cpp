@@ -18,7 +18,8 @@
 namespace tovalo::loadgen {
 namespace {
 
-constexpr auto kQuietAfterLogins = std::chrono::milliseconds(1000);
+// Long enough for a server to give an idle connection's buffers back.
+constexpr auto kQuietAfterLogins = std::chrono::milliseconds(3000);
 constexpr int kSpareDescriptors = 64;
 
 // A port the Doriradu may use (it takes 1 to 32767, below the range the system hands out

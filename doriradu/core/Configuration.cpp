@@ -38,11 +38,14 @@ DoriraduSettings Configuration::ReadSettings(std::vector<std::string>& notes) {
   texts.beep = Read(config_, kGeneralSection, "Beep");
   texts.workstationLimiting = Read(config_, kGeneralSection, "WorkstationLimiting");
   texts.password = Read(config_, kGeneralSection, "Password");
-  texts.serverTlsPort = Read(config_, kGeneralSection, "ServerTlsPort");
-  texts.serverManagerTlsPort = Read(config_, kGeneralSection, "ServerManagerTlsPort");
-  texts.plainPorts = Read(config_, kGeneralSection, "PlainPorts");
-  texts.requirePasswords = Read(config_, kGeneralSection, "RequirePasswords");
-  return ConvertSettings(texts, notes);
+  DoriraduSettings settings = ConvertSettings(texts, notes);
+  NewerGeneralTexts newer;
+  newer.serverTlsPort = Read(config_, kGeneralSection, "ServerTlsPort");
+  newer.serverManagerTlsPort = Read(config_, kGeneralSection, "ServerManagerTlsPort");
+  newer.plainPorts = Read(config_, kGeneralSection, "PlainPorts");
+  newer.requirePasswords = Read(config_, kGeneralSection, "RequirePasswords");
+  ConvertNewerSettings(newer, settings, notes);
+  return settings;
 }
 
 void Configuration::WriteMissingGeneralDefaults(const DoriraduSettings& used) {

@@ -73,6 +73,12 @@ DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::str
   Take(ParseTruthValue(texts.beep), settings.beep, "Beep", "True", notes);
   Take(ParseTruthValue(texts.workstationLimiting), settings.workstationLimiting,
        "WorkstationLimiting", "False", notes);
+  settings.password = texts.password;
+  return settings;
+}
+
+void ConvertNewerSettings(const NewerGeneralTexts& texts, DoriraduSettings& settings,
+                           std::vector<std::string>& notes) {
   const auto takeNewer = [&notes](const std::string& text, auto parsed, auto& target,
                                   std::string_view key, std::string_view shown) {
     if (!text.empty()) Take(parsed, target, key, shown, notes);
@@ -86,8 +92,6 @@ DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::str
             "PlainPorts", "True");
   takeNewer(texts.requirePasswords, ParseTruthValue(texts.requirePasswords),
             settings.requirePasswords, "RequirePasswords", "False");
-  settings.password = texts.password;
-  return settings;
 }
 
 }  // namespace tovalo::doriradu

@@ -35,11 +35,17 @@ std::optional<std::uint16_t> ParsePort(std::string_view text);
 // The raw "#General" texts (empty when a key is missing).
 struct GeneralTexts {
   std::string serverPort, serverManagerPort, beep, workstationLimiting, password;
-  std::string serverTlsPort, serverManagerTlsPort, plainPorts, requirePasswords;
 };
 // The settings from those texts; a text that converts to nothing takes the default and
-// adds one line to notes saying so. The keys of the encrypted ports are newer than most
-// config.tvl files: missing, they take their defaults silently.
+// adds one line to notes saying so.
 DoriraduSettings ConvertSettings(const GeneralTexts& texts, std::vector<std::string>& notes);
+
+// The keys of the encrypted ports and of users' passwords, newer than most config.tvl
+// files: a missing one takes its default silently, a wrong one is noted as above.
+struct NewerGeneralTexts {
+  std::string serverTlsPort, serverManagerTlsPort, plainPorts, requirePasswords;
+};
+void ConvertNewerSettings(const NewerGeneralTexts& texts, DoriraduSettings& settings,
+                           std::vector<std::string>& notes);
 
 }  // namespace tovalo::doriradu

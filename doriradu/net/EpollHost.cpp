@@ -40,6 +40,12 @@ constexpr auto kShortageLogQuiet = std::chrono::minutes(1);
 // Handshakes need several times the memory of the session they leave; after a burst the
 // heap is trimmed once, so idle connections cost what they hold.
 constexpr auto kTrimAfterHandshakes = std::chrono::seconds(1);
+// A TLS connection neither read nor written for a sweep's interval gives its record
+// buffers back (about 34 KiB); a sweep that frees many (a crowd gone quiet) trims the heap,
+// at most that often: trimming returns pages that busy connections would fault in again.
+constexpr auto kIdleSweep = std::chrono::milliseconds(500);
+constexpr std::size_t kTrimAfterReleases = 256;
+constexpr auto kTrimQuiet = std::chrono::seconds(5);
 
 // One TLS record's worth of plain bytes.
 constexpr std::size_t kTlsRecord = 16 * 1024;
@@ -172,6 +178,7 @@ void EpollHost::PauseReading(ConnectionId id, bool paused) {
   if (connection == nullptr || connection->readPaused == paused) return;
   connection->readPaused = paused;
   if (!paused && !connection->readWatched) Watch(*connection);
+  if (!paused && connection->tls && connection->tls->pending()) ReadLater(*connection);
 }
 
 // A peer that does not read gets no grace time: the socket goes now, with a reset, so
@@ -275,16 +282,18 @@ void EpollHost::RunPass() {
     const int count = ::epoll_wait(epollFd_, events, kMaxEvents, 0);
     passNow_ = Clock::now();
     for (int i = 0; i < count; ++i) Dispatch(events[i].data.fd, events[i].events);
+    ReadBacklog();
     ownTimers_.RunDue([] { return Clock::now(); }, kTurnBudget);
     timers_.RunDue([this] { return passNow_ = Clock::now(); }, kTurnBudget);
     FlushDirty();
     const auto now = Clock::now();
     const auto due = NextDue();
-    const bool more = count == kMaxEvents || (due && *due <= now);
+    const bool more = count == kMaxEvents || (due && *due <= now) || !tlsBacklog_.empty();
     if (!more || now - start >= kTurnBudget) break;
   }
   if (passEnds_) passEnds_();
   inPass_ = false;
+  if (!tlsBacklog_.empty()) passRequested_ = true;
   ArmTimer();
 }
 
@@ -425,6 +434,9 @@ void EpollHost::ReadFrom(Connection& connection) {
 // The handshake has its own time limit; the core's limits count from the accept as on a
 // plain port.
 void EpollHost::StartTls(Connection& connection) {
+  ++tlsConnections_;
+  if (sweepTimer_ == 0)
+    sweepTimer_ = ownTimers_.Schedule(Clock::now(), kIdleSweep, [this] { SweepIdleTls(); });
   const int fd = connection.fd;
   const std::uint64_t serial = connection.serial;
   connection.handshakeTimer =
@@ -462,10 +474,33 @@ bool EpollHost::StepHandshake(Connection& connection) {
   }
 }
 
+void EpollHost::SweepIdleTls() {
+  sweepTimer_ = 0;
+  if (tlsConnections_ == 0) return;
+  std::size_t released = 0;
+  for (const auto& connection : byFd_) {
+    if (!connection || !connection->tls || !connection->tls->established()) continue;
+    if (connection->tlsBusy) {
+      connection->tlsHolds = true;
+    } else if (connection->tlsHolds && connection->tls->ReleaseBuffers()) {
+      connection->tlsHolds = false;
+      ++released;
+    }
+    connection->tlsBusy = false;
+  }
+  const auto now = Clock::now();
+  if (released >= kTrimAfterReleases && (!lastTrim_ || now - *lastTrim_ >= kTrimQuiet)) {
+    lastTrim_ = now;
+    ::malloc_trim(0);
+  }
+  sweepTimer_ = ownTimers_.Schedule(Clock::now(), kIdleSweep, [this] { SweepIdleTls(); });
+}
+
 void EpollHost::TrimSoon() {
   if (trimTimer_ != 0) return;
   trimTimer_ = ownTimers_.Schedule(Clock::now(), kTrimAfterHandshakes, [this] {
     trimTimer_ = 0;
+    lastTrim_ = Clock::now();
     ::malloc_trim(0);
   });
 }
@@ -473,6 +508,7 @@ void EpollHost::TrimSoon() {
 // Plain bytes for the core, a few records at most per event, as on a plain connection.
 void EpollHost::ReadTls(Connection& connection) {
   if (!connection.tls->established() && !StepHandshake(connection)) return;
+  connection.tlsBusy = true;
   const int fd = connection.fd;
   const std::uint64_t serial = connection.serial;
   const ConnectionId id = connection.id;
@@ -483,7 +519,6 @@ void EpollHost::ReadTls(Connection& connection) {
       case TlsSession::Result::Done:
         break;
       case TlsSession::Result::WantRead:
-        connection.tls->ReleaseBuffers();
         return;
       case TlsSession::Result::WantWrite:
         ArmWrite(connection, true);
@@ -496,6 +531,26 @@ void EpollHost::ReadTls(Connection& connection) {
     const Connection* now = AtFd(fd);
     if (now == nullptr || now->serial != serial || now->closing || now->readPaused) return;
     total += n;
+    // What the kernel still holds wakes this connection again; no read to learn it is empty.
+    if (!connection.tls->pending()) return;
+  }
+  ReadLater(connection);
+}
+
+void EpollHost::ReadLater(Connection& connection) {
+  tlsBacklog_.emplace_back(connection.fd, connection.serial);
+  if (!inPass_) RequestPass();
+}
+
+void EpollHost::ReadBacklog() {
+  std::vector<std::pair<int, std::uint64_t>> waiting;
+  waiting.swap(tlsBacklog_);
+  for (const auto& [fd, serial] : waiting) {
+    Connection* connection = AtFd(fd);
+    if (connection == nullptr || connection->serial != serial || connection->closing ||
+        connection->readPaused)
+      continue;
+    ReadTls(*connection);
   }
 }
 
@@ -531,6 +586,7 @@ void EpollHost::FlushDirty() {
 // Plain bytes through TLS, up to a record at a time; small records are gathered into one.
 SocketOutput::Flush EpollHost::WriteTls(Connection& connection, std::size_t& written) {
   written = 0;
+  connection.tlsBusy = true;
   while (!connection.out.empty()) {
     std::size_t n = 0;
     const auto result =
@@ -541,7 +597,6 @@ SocketOutput::Flush EpollHost::WriteTls(Connection& connection, std::size_t& wri
       return SocketOutput::Flush::Blocked;
     if (result != TlsSession::Result::Done) return SocketOutput::Flush::Failed;
   }
-  connection.tls->ReleaseBuffers();
   return SocketOutput::Flush::Done;
 }
 
@@ -624,6 +679,7 @@ void EpollHost::Destroy(int fd) {
   if (connection == nullptr) return;
   if (connection->graceTimer != 0) ownTimers_.Cancel(connection->graceTimer);
   if (connection->handshakeTimer != 0) ownTimers_.Cancel(connection->handshakeTimer);
+  if (connection->tls) --tlsConnections_;
   const auto it = byChannel_.find(connection->id.channel);
   if (it != byChannel_.end() && it->second == connection) byChannel_.erase(it);
   ::close(fd);  // also leaves the epoll set

@@ -104,6 +104,8 @@ class EpollHost final : public QObject, public Host {
     TimerHandle graceTimer = 0;
     std::unique_ptr<TlsSession> tls;  // on an encrypted listener's connections
     TimerHandle handshakeTimer = 0;
+    bool tlsBusy = false;   // read or written since the last sweep
+    bool tlsHolds = false;  // may hold record buffers
     std::uint64_t serial = 0;  // never reused, unlike the descriptor
   };
 
@@ -119,6 +121,10 @@ class EpollHost final : public QObject, public Host {
   SocketOutput::Flush WriteTls(Connection& connection, std::size_t& written);
   void EndOurSide(Connection& connection);
   void TrimSoon();
+  void SweepIdleTls();
+  // A TLS connection with bytes inside its session reads on in a later pass.
+  void ReadLater(Connection& connection);
+  void ReadBacklog();
   void DrainClosing(Connection& connection);
   void FlushDirty();
   void Flush(Connection& connection);
@@ -166,6 +172,10 @@ class EpollHost final : public QObject, public Host {
   std::shared_ptr<TlsContext> tls_;
   std::chrono::milliseconds handshakeTimeout_ = kHandshakeTimeout;
   TimerHandle trimTimer_ = 0;
+  TimerHandle sweepTimer_ = 0;
+  std::optional<Clock::time_point> lastTrim_;
+  std::size_t tlsConnections_ = 0;
+  std::vector<std::pair<int, std::uint64_t>> tlsBacklog_;  // descriptor and serial
   std::time_t nowSecond_ = -1;
   wire::LocalDateTime nowLocal_;
 };

@@ -18,9 +18,14 @@ std::shared_ptr<TlsContext> TlsContext::Load(const TlsFiles& files, std::string&
   SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION |
                                    SSL_OP_CIPHER_SERVER_PREFERENCE);
   SSL_CTX_set_cipher_list(context, "ECDHE+AESGCM:ECDHE+CHACHA20");
-  // Idle connections give their buffers back; output is taken as far as the socket allows.
+  // Record buffers are given back as soon as they are empty: thousands of connections in
+  // a login storm would otherwise hold two each. Output is taken as far as the socket
+  // allows.
   SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
                                 SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // One read takes what the socket holds, not a record at a time (the adapter reads on
+  // while bytes wait inside the session).
+  SSL_CTX_set_read_ahead(context, 1);
   SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
   SSL_CTX_set_num_tickets(context, 0);
   if (SSL_CTX_use_certificate_chain_file(context, files.cert.c_str()) != 1) {

@@ -72,8 +72,10 @@ TlsSession::Result TlsSession::Write(std::string_view bytes, std::size_t& writte
   return result;
 }
 
-void TlsSession::ReleaseBuffers() {
-  if (retryLength_ == 0 && SSL_has_pending(ssl_) == 0) SSL_free_buffers(ssl_);
+bool TlsSession::pending() const { return SSL_has_pending(ssl_) == 1; }
+
+bool TlsSession::ReleaseBuffers() {
+  return retryLength_ == 0 && SSL_has_pending(ssl_) == 0 && SSL_free_buffers(ssl_) == 1;
 }
 
 void TlsSession::Shutdown() {

@@ -21,6 +21,9 @@ class TlsSession {
 
   bool valid() const { return ssl_ != nullptr; }
   bool established() const { return established_; }
+  // Bytes read from the socket wait inside the session: the socket's readiness will not
+  // tell of them.
+  bool pending() const;
 
   // Goes on with the handshake; Done once it is complete.
   Result Handshake();
@@ -33,7 +36,8 @@ class TlsSession {
   void Shutdown();
   // Gives the record buffers back while nothing waits in them: an idle or stalled
   // connection then holds only its session state.
-  void ReleaseBuffers();
+  // True when there were buffers to give back.
+  bool ReleaseBuffers();
 
  private:
   Result Outcome(int returned);

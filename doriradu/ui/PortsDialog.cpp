@@ -45,11 +45,12 @@ PortsDialog::PortsDialog(PortChanger& changer, QWidget* parent)
   managerPort_ = PortBox(this, "txtManagerPort", changer.CurrentPort(PortKind::Manager),
                          TwipRect(1560, 390, 975, 285));
 
-  DialogLabel(this, "Client TLS port ", TwipRect(240, 90 + 2 * kRowTwips, 1320, 285))
+  // The longer TLS labels start further left, ending where the others end.
+  DialogLabel(this, "Client TLS port ", TwipRect(90, 90 + 2 * kRowTwips, 1470, 285))
       ->setObjectName("lblClientTlsPort");
   clientTlsPort_ = PortBox(this, "txtClientTlsPort", changer.CurrentPort(PortKind::ClientTls),
                            TwipRect(1560, 60 + 2 * kRowTwips, 975, 285));
-  DialogLabel(this, "Manager TLS port ", TwipRect(240, 90 + 3 * kRowTwips, 1320, 285))
+  DialogLabel(this, "Manager TLS port ", TwipRect(90, 90 + 3 * kRowTwips, 1470, 285))
       ->setObjectName("lblManagerTlsPort");
   managerTlsPort_ = PortBox(this, "txtManagerTlsPort", changer.CurrentPort(PortKind::ManagerTls),
                             TwipRect(1560, 60 + 3 * kRowTwips, 975, 285));

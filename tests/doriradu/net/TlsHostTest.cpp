@@ -134,7 +134,7 @@ TEST_F(TlsHostTest, HandshakeThenTheSameRecordsBothWays) {
   EXPECT_EQ(answer->field(1), big);
 }
 
-TEST_F(TlsHostTest, OldProtocolsAndPlainBytesGetNoConnection) {
+TEST_F(TlsHostTest, PlainBytesOnTheTlsPortGetNoConnection) {
   TlsClient plain;
   ASSERT_TRUE(plain.ConnectTcp(port_));
   const std::string hello = wire::BuildRecord("iam", "alice", "pc1", "");
