@@ -278,11 +278,11 @@ class ClientCore {
   bool HandlePasswordRecord(const wire::RecordView& record);
   void LoadToken();
   TokenKeeper* tokens_ = nullptr;
-  std::string token_;          // the kept token, as the keeper has it
-  std::string password_;       // what the Login dialog gave, until the next acceptance
+  std::string token_;     // the kept token, as the keeper has it
+  std::string password_;  // what the Login dialog gave, until the next acceptance
   bool passwordAsked_ = false;
   std::string passwordReason_;
-  bool tokenSent_ = false;     // the last "iam" carried the token
+  bool tokenSent_ = false;  // the last "iam" carried the token
 
   // ---- compose ----
   // The message entry's text as Send and Send Later take it: false (with the status text)

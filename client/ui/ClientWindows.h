@@ -151,7 +151,7 @@ class ClientWindows : public QObject, public ClientEvents {
   // Command8: opens the panel with the options in force, or closes it.
   void ToggleOptionsPanel();
   void ShowOptionsInForce();
-  void ChangePassword();  // Command10
+  void ChangePassword();                // Command10
   bool openPanelWhenExpanded_ = false;  // Command8 pressed in a collapsed window
   // The options in force the panel was last loaded with.
   BannerOptions panelLoaded_;

@@ -78,8 +78,7 @@ void ClientWindows::ChangePassword() {
 
 void ClientWindows::OnPasswordChangeAnswer(bool changed, const std::string& reason) {
   const QString text = changed ? QString("Your Tovalo2 password has been changed.")
-                               : "Your Tovalo2 password was not changed: " +
-                                     text::FromWire(reason);
+                               : "Your Tovalo2 password was not changed: " + text::FromWire(reason);
   QTimer::singleShot(0, this, [this, text] {
     hooks_.ask(MessageBoxRequest{text, false, "Change Password", true, false});
   });

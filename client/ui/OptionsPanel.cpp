@@ -127,8 +127,8 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QFrame(parent) {
   connect(command6_, &QPushButton::clicked, this, &OptionsPanel::settingsClicked);
   connect(command7_, &QPushButton::clicked, this, &OptionsPanel::applyClicked);
   connect(command9_, &QPushButton::clicked, this, &OptionsPanel::cancelClicked);
-  command10_ = Button(this, "Command10", "Change Password\u2026",
-                      "Change your Tovalo2 password", QRect(kButtonsLeft, 1380, 2160, 405));
+  command10_ = Button(this, "Command10", "Change Password\u2026", "Change your Tovalo2 password",
+                      QRect(kButtonsLeft, 1380, 2160, 405));
   connect(command10_, &QPushButton::clicked, this, &OptionsPanel::changePasswordClicked);
 
   Load(BannerOptions{}, true);

@@ -74,11 +74,11 @@ std::string TokenStore::Load(const std::string& server, const std::string& login
 void TokenStore::Save(const std::string& server, const std::string& login,
                       const std::string& token) {
   const QString key = Key(server, login);
-  if (KeyringWrite(key, token)) {
-    FileWrite(key, {});  // no copy left behind in a file
+  if (keyring_ == Keyring::Never || !keyringWorks_) {
+    FileWrite(key, token);
     return;
   }
-  FileWrite(key, token);
+  KeyringWrite(key, token);
 }
 
 void TokenStore::Forget(const std::string& server, const std::string& login) {
@@ -101,23 +101,27 @@ bool TokenStore::KeyringRead(const QString& key, std::string& token) {
   return false;
 }
 
-bool TokenStore::KeyringWrite(const QString& key, const std::string& token) {
-  if (keyring_ == Keyring::Never || !keyringWorks_) return false;
-  QKeychain::WritePasswordJob job(kService);
-  job.setAutoDelete(false);
-  job.setKey(key);
-  job.setTextData(QString::fromStdString(token));
-  if (RunJob(job)) return true;
-  keyringWorks_ = false;
-  return false;
+void TokenStore::KeyringWrite(const QString& key, const std::string& token) {
+  auto* job = new QKeychain::WritePasswordJob(kService);  // deletes itself when finished
+  job->setKey(key);
+  job->setTextData(QString::fromStdString(token));
+  QObject::connect(job, &QKeychain::Job::finished, &context_,
+                   [this, key, token](QKeychain::Job* j) {
+                     if (j->error() == QKeychain::NoError) {
+                       FileWrite(key, {});  // no copy left behind in a file
+                       return;
+                     }
+                     keyringWorks_ = false;
+                     FileWrite(key, token);
+                   });
+  job->start();
 }
 
-bool TokenStore::KeyringDelete(const QString& key) {
-  if (keyring_ == Keyring::Never || !keyringWorks_) return false;
-  QKeychain::DeletePasswordJob job(kService);
-  job.setAutoDelete(false);
-  job.setKey(key);
-  return RunJob(job);
+void TokenStore::KeyringDelete(const QString& key) {
+  if (keyring_ == Keyring::Never || !keyringWorks_) return;
+  auto* job = new QKeychain::DeletePasswordJob(kService);  // deletes itself when finished
+  job->setKey(key);
+  job->start();
 }
 
 std::string TokenStore::FileRead(const QString& key) const {

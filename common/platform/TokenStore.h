@@ -2,6 +2,7 @@
 // The client's log-in tokens between runs: in the desktop's keyring where a Secret Service
 // answers, else in a file only its owner can read under $XDG_DATA_HOME/Tovalo2/.
 // Never a password.
+#include <QObject>
 #include <QString>
 
 #include <string>
@@ -23,16 +24,19 @@ class TokenStore {
 
  private:
   static QString Key(const std::string& server, const std::string& login);
-  // The keyring's answer; false when no keyring answered (the file is used then).
+  // The keyring's answer; false when no keyring answered (the file is used then). Only the
+  // read at start waits for the keyring; writes and deletes go on in the background, the
+  // file taking the token when the keyring refuses it.
   bool KeyringRead(const QString& key, std::string& token);
-  bool KeyringWrite(const QString& key, const std::string& token);
-  bool KeyringDelete(const QString& key);
+  void KeyringWrite(const QString& key, const std::string& token);
+  void KeyringDelete(const QString& key);
   std::string FileRead(const QString& key) const;
   bool FileWrite(const QString& key, const std::string& token);  // empty token: removed
 
   Keyring keyring_;
   bool keyringWorks_ = true;  // turns false at the first failure: no keyring this run
   QString folder_;
+  QObject context_;  // keyring answers arriving after the store is gone are dropped
 };
 
 }  // namespace tovalo::platform

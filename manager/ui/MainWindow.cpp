@@ -297,9 +297,10 @@ void MainWindow::ShowStatus(const QString& text, bool red) {
 
 void MainWindow::EnableEditing(bool on) {
   editingOn_ = on;
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           cmdAddUser_, cmdRemoveUser_, cmdDisconnect_, cmdSetPassword_, cmdAddWorkstation_, cmdRemoveWorkstation_,
-           txtClientPort_, cmdChangePassword_, cmdExit_, cmdCancel_, cmdApply_})
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{cmdAddUser_, cmdRemoveUser_, cmdDisconnect_, cmdSetPassword_,
+                                       cmdAddWorkstation_, cmdRemoveWorkstation_, txtClientPort_,
+                                       cmdChangePassword_, cmdExit_, cmdCancel_, cmdApply_})
     widget->setEnabled(on);
 }
 
@@ -530,12 +531,11 @@ void MainWindow::OnSetUserPassword() {
     if (!refusal->text.empty()) ShowRefusal(*refusal);
     return;
   }
-  dialogs_.SetUserPassword(
-      text::FromWire(login),
-      [this, login](const std::string&, const std::string& password,
-                    const std::string& confirmation) {
-        return core_.SetUserPassword(login, password, confirmation);
-      });
+  dialogs_.SetUserPassword(text::FromWire(login),
+                           [this, login](const std::string&, const std::string& password,
+                                         const std::string& confirmation) {
+                             return core_.SetUserPassword(login, password, confirmation);
+                           });
 }
 
 void MainWindow::ShowRefusal(const Refusal& refusal) {
