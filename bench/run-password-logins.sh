@@ -29,7 +29,7 @@ run() {  # run KIND: prints "seconds"
   for _ in $(seq 100); do grep -q "Using:" "$work/$kind.out" 2>/dev/null && break; sleep 0.1; done
   sleep 0.5
   local tokens=-
-  [ "$kind" = tokens ] && tokens="$work/$kind.tokens"
+  if [ "$kind" = tokens ]; then tokens="$work/$kind.tokens"; fi
   timeout 300 "$pwlogin" login "${ports[1]}" "$users" "$threads" "$tokens" | tee "$work/$kind.result" >&2
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
   awk '{print $4}' "$work/$kind.result"
