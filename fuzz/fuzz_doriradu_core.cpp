@@ -57,9 +57,8 @@ class FakeChecker final : public PasswordChecker {
     // Sometimes no hash (a failed KDF), sometimes one in the stored form.
     const bool fails = failNextHash;
     failNextHash = !failNextHash;
-    host_.Schedule(std::chrono::milliseconds(0), [done, fails] {
-      done(fails ? "" : "$pbkdf2-sha256$1000$c2FsdA$aGFzaA");
-    });
+    host_.Schedule(std::chrono::milliseconds(0),
+                   [done, fails] { done(fails ? "" : "$pbkdf2-sha256$1000$c2FsdA$aGFzaA"); });
   }
   std::chrono::milliseconds SteadyNow() override {
     return std::chrono::milliseconds(host_.nowMs());
@@ -93,11 +92,12 @@ void FreshFiles() {
   const std::string dir = DataDir();
   std::filesystem::remove(dir + "/" + std::string(kQueueFileName));
   std::filesystem::remove(dir + "/Tokens.dat");
-  WriteScrambled(dir + "/config.tvl",
-                 "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
-                 "WorkstationLimiting=False\r\nPassword=secret\r\n"
-                 "[alice]\r\nAlias=Alice\r\nAllowSMS=Yes\r\nPasswordHash=$pbkdf2-sha256$1000$c2FsdA$aGFzaA\r\n"
-                 "[bob]\r\nAlias=Bobby\r\n[carol]\r\nAlias=Carol\r\n");
+  WriteScrambled(
+      dir + "/config.tvl",
+      "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
+      "WorkstationLimiting=False\r\nPassword=secret\r\n"
+      "[alice]\r\nAlias=Alice\r\nAllowSMS=Yes\r\nPasswordHash=$pbkdf2-sha256$1000$c2FsdA$aGFzaA\r\n"
+      "[bob]\r\nAlias=Bobby\r\n[carol]\r\nAlias=Carol\r\n");
   WriteScrambled(dir + "/mobiles.tvl", "[Boss phone]\r\nNumber=0123\r\n[Van]\r\nNumber=0456");
 }
 

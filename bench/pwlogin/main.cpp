@@ -60,9 +60,9 @@ int Prepare(char** argv, int users, const std::string& kind) {
   std::tm local{};
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &local);
-  const std::int64_t seconds = doriradu::SecondsOf({local.tm_year + 1900, local.tm_mon + 1,
-                                                    local.tm_mday, local.tm_hour, local.tm_min,
-                                                    local.tm_sec});
+  const std::int64_t seconds =
+      doriradu::SecondsOf({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                           local.tm_min, local.tm_sec});
   std::string tokensDat;
   for (int i = 0; i < users; ++i) {
     engine.Write(Login(i), "Alias", Login(i), path);
@@ -70,8 +70,8 @@ int Prepare(char** argv, int users, const std::string& kind) {
     if (kind == "tokens") {
       const std::string token = doriradu::NewTokenHex();
       std::cout << token << '\n';
-      tokensDat += doriradu::Sha256Hex(token) + ' ' + Hex(Login(i)) + ' ' + Hex(Station(i)) +
-                   ' ' + std::to_string(seconds) + '\n';
+      tokensDat += doriradu::Sha256Hex(token) + ' ' + Hex(Login(i)) + ' ' + Hex(Station(i)) + ' ' +
+                   std::to_string(seconds) + '\n';
     }
   }
   engine.Save(path);
@@ -135,21 +135,27 @@ int RunLogins(int port, int users, int threads, const std::vector<std::string>& 
     });
   for (std::thread& worker : workers) worker.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("%d logins in %.3f s (%.0f per second), %d failed\n", users, seconds,
-              users / seconds, failed.load());
+  std::printf("%d logins in %.3f s (%.0f per second), %d failed\n", users, seconds, users / seconds,
+              failed.load());
   SSL_CTX_free(context);
   return failed == 0 ? 0 : 1;
 }
 
+// Each login on a thread of its own, started on time whatever the earlier ones wait for:
+// the key derivation runs one check at a time, so answers may come later than the rate.
 int Trickle(int port, int users, int perSecond, int seconds, const std::string& password) {
   SSL_CTX* context = ClientContext();
   const auto start = Clock::now();
-  int failed = 0;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> logins;
   for (int n = 0; n < perSecond * seconds; ++n) {
     std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000LL * n / perSecond));
-    if (!LogInOnce(context, port, IamFor(n % users, {}, password))) ++failed;
+    logins.emplace_back([&, n] {
+      if (!LogInOnce(context, port, IamFor(n % users, {}, password))) ++failed;
+    });
   }
-  std::printf("%d password logins, %d failed\n", perSecond * seconds, failed);
+  for (std::thread& login : logins) login.join();
+  std::printf("%d password logins, %d failed\n", perSecond * seconds, failed.load());
   SSL_CTX_free(context);
   return 0;
 }
@@ -170,8 +176,8 @@ int main(int argc, char** argv) {
                      argc > 6 ? argv[6] : "");
   }
   if (mode == "trickle" && argc >= 7)
-    return Trickle(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
-                   std::atoi(argv[5]), argv[6]);
+    return Trickle(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                   argv[6]);
   std::fprintf(stderr, "usage: see the head of bench/pwlogin/main.cpp\n");
   return 2;
 }
