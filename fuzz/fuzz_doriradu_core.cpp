@@ -1,5 +1,6 @@
 // The whole Doriradu core over the fake host: client and manager connections open, send
-// arbitrary and record-shaped bytes, stop reading, close; the clock moves; password checks
+// arbitrary and record-shaped bytes (logins with passwords and tokens, password changes,
+// uploads that set users' passwords), stop reading, close; the clock moves; password checks
 // answer. After every step no connection's output, waiting records, the queued list or the
 // mobile queue may be past its bound.
 #include <cstddef>
@@ -17,7 +18,11 @@
 
 #include "common/ini/IniTab.h"
 #include "common/wire/ClientMessages.h"
+#include "common/wire/ManagerMessages.h"
+#include "common/wire/NameList.h"
+#include "common/wire/PasswordMessages.h"
 #include "common/wire/Record.h"
+#include "common/wire/Separators.h"
 #include "doriradu/core/AttackResponse.h"
 #include "doriradu/core/ConnectionTable.h"
 #include "doriradu/core/DoriraduCore.h"
@@ -49,12 +54,17 @@ class FakeChecker final : public PasswordChecker {
     waiting.push_back(std::move(done));
   }
   void Hash(std::string, std::function<void(std::string)> done) override {
-    host_.Schedule(std::chrono::milliseconds(0), [done] { done(""); });
+    // Sometimes no hash (a failed KDF), sometimes one in the stored form.
+    const bool fails = failNextHash;
+    failNextHash = !failNextHash;
+    host_.Schedule(std::chrono::milliseconds(0),
+                   [done, fails] { done(fails ? "" : "$pbkdf2-sha256$1000$c2FsdA$aGFzaA"); });
   }
   std::chrono::milliseconds SteadyNow() override {
     return std::chrono::milliseconds(host_.nowMs());
   }
   std::deque<std::function<void(bool)>> waiting;
+  bool failNextHash = false;
 
  private:
   FakeHost& host_;
@@ -81,11 +91,13 @@ void WriteScrambled(const std::string& path, std::string text) {
 void FreshFiles() {
   const std::string dir = DataDir();
   std::filesystem::remove(dir + "/" + std::string(kQueueFileName));
-  WriteScrambled(dir + "/config.tvl",
-                 "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
-                 "WorkstationLimiting=False\r\nPassword=secret\r\n"
-                 "[alice]\r\nAlias=Alice\r\nAllowSMS=Yes\r\n"
-                 "[bob]\r\nAlias=Bobby\r\n[carol]\r\nAlias=Carol\r\n");
+  std::filesystem::remove(dir + "/Tokens.dat");
+  WriteScrambled(
+      dir + "/config.tvl",
+      "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
+      "WorkstationLimiting=False\r\nPassword=secret\r\n"
+      "[alice]\r\nAlias=Alice\r\nAllowSMS=Yes\r\nPasswordHash=$pbkdf2-sha256$1000$c2FsdA$aGFzaA\r\n"
+      "[bob]\r\nAlias=Bobby\r\n[carol]\r\nAlias=Carol\r\n");
   WriteScrambled(dir + "/mobiles.tvl", "[Boss phone]\r\nNumber=0123\r\n[Van]\r\nNumber=0456");
 }
 
@@ -100,9 +112,24 @@ struct Peer {
 
 std::string RecordShaped(Input& in) {
   const auto name = [&] { return std::string(kNames[in.Byte() % std::size(kNames)]); };
-  switch (in.Byte() % 7) {
+  switch (in.Byte() % 10) {
     case 0:
       return tovalo::wire::BuildRecord("iam", name(), "PC" + std::to_string(in.Byte() % 3), "");
+    case 7: {
+      // "iam" field 3: a password, a token (perhaps one handed out), or bytes.
+      static const char* const kPrefixes[] = {"pw:", "tk:", "", "PW:"};
+      return tovalo::wire::BuildRecord("iam", name(), "PC" + std::to_string(in.Byte() % 3),
+                                       kPrefixes[in.Byte() % 4] + in.Bytes(in.Byte()));
+    }
+    case 8:
+      return tovalo::wire::BuildSetPassword(in.Bytes(in.Byte() % 16), in.Bytes(in.Byte() % 16));
+    case 9: {
+      std::vector<std::string> lines;
+      for (int n = in.Byte() % 3; n >= 0; --n)
+        lines.push_back(tovalo::wire::BuildSetUserPasswordLine(name(), in.Bytes(in.Byte() % 16)));
+      return tovalo::wire::BuildUploadRecord(
+          tovalo::wire::BuildNameList(lines, tovalo::wire::kLineSeparator));
+    }
     case 1: {
       std::vector<std::string> to;
       for (int n = in.Byte() % 5; n >= 0; --n) to.push_back(name());
@@ -193,10 +220,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < 400 && !in.empty(); ++step) {
     switch (in.Byte() % 10) {
       case 0:
-        if (clients.size() < 8) clients.push_back({core->OnClientConnected("10.0.0.1", "pc"), {}});
+        if (clients.size() < 8)
+          clients.push_back({core->OnClientConnected("10.0.0." + std::to_string(in.Byte() % 3),
+                                                     "pc", in.Byte() % 2 == 0),
+                             {}});
         break;
       case 1:
-        if (managers.size() < 3) managers.push_back(management.OnConnected("10.0.0.2", "mgr"));
+        if (managers.size() < 3)
+          managers.push_back(management.OnConnected("10.0.0.2", "mgr", in.Byte() % 2 == 0));
         break;
       case 2:
         if (Peer* p = client()) {

@@ -38,9 +38,7 @@ std::string BuildIamWith(std::string_view login, std::string_view workstation,
 
 Credential ParseIamCredential(const Record& record) { return ParseCredential(record.field(3)); }
 
-Credential ParseIamCredential(const RecordView& record) {
-  return ParseCredential(record.field(3));
-}
+Credential ParseIamCredential(const RecordView& record) { return ParseCredential(record.field(3)); }
 
 std::string BuildToken(std::string_view token, std::string_view expiry) {
   return BuildRecord(kToken, token, expiry);

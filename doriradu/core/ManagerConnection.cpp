@@ -43,8 +43,8 @@ void DropLink(CoreState& state, bool closeSocket, bool abort = false) {
 
 void LogAttack(CoreState& state, const std::string& address, const std::string& hostName) {
   LogFromPeer(state, address,
-              "There has been a hacker attack on the Tovalo2 Doriradu from the address " +
-                  address + ", " + hostName);
+              "There has been a hacker attack on the Tovalo2 Doriradu from the address " + address +
+                  ", " + hostName);
 }
 
 void EndAttack(CoreState& state, bool peerClosed, bool stalled = false) {

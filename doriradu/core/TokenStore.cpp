@@ -53,7 +53,8 @@ bool Expired(const TokenStore::Token& token, std::int64_t now) {
 
 std::int64_t SecondsOf(const wire::LocalDateTime& t) {
   using namespace std::chrono;
-  const sys_days day = year{t.year} / month{unsigned(t.month)} / ::std::chrono::day{unsigned(t.day)};
+  const sys_days day =
+      year{t.year} / month{unsigned(t.month)} / ::std::chrono::day{unsigned(t.day)};
   return day.time_since_epoch() / seconds(1) + t.hour * 3600LL + t.minute * 60LL + t.second;
 }
 
@@ -83,8 +84,8 @@ void TokenStore::Add(std::string hash, std::string_view login, std::string_view 
   changed = true;
 }
 
-bool TokenStore::Use(const std::string& hash, std::string_view login,
-                     std::string_view workstation, std::int64_t now) {
+bool TokenStore::Use(const std::string& hash, std::string_view login, std::string_view workstation,
+                     std::int64_t now) {
   const auto found = byHash_.find(hash);
   if (found == byHash_.end()) return false;
   Token& token = found->second;

@@ -86,8 +86,9 @@ void TryCheck(CoreState& state, const CheckPtr& check) {
   ConnectionRow* row = state.table.Find(check->id);
   if (row == nullptr || !row->usable()) return;  // gone before its check: nothing counted
   const milliseconds now = Steady(state);
-  const milliseconds delay = std::max(state.passwords.bySource.DelayBeforeNextCheck(check->source, now),
-                                      state.passwords.byUser.DelayBeforeNextCheck(check->user, now));
+  const milliseconds delay =
+      std::max(state.passwords.bySource.DelayBeforeNextCheck(check->source, now),
+               state.passwords.byUser.DelayBeforeNextCheck(check->user, now));
   if (delay.count() > 0) {
     ContinueWith(state, check->id, delay,
                  [check](CoreState& s, ConnectionRow&) { TryCheck(s, check); });
@@ -104,9 +105,9 @@ void TryCheck(CoreState& state, const CheckPtr& check) {
 
 void QueueCheck(CoreState& state, ConnectionRow& row, const std::string& section,
                 std::string candidate, std::string stored, Judged judged) {
-  auto check = std::make_shared<Check>(Check{row.id, SourceOf(row), FoldCase(section),
-                                             std::move(candidate), std::move(stored),
-                                             std::move(judged)});
+  auto check =
+      std::make_shared<Check>(Check{row.id, SourceOf(row), FoldCase(section), std::move(candidate),
+                                    std::move(stored), std::move(judged)});
   TryCheck(state, check);
 }
 
@@ -119,8 +120,8 @@ void ScheduleTouchSave(CoreState& state) {
 }
 
 bool StoreTokens(CoreState& state) {
-  if (const std::error_code error =
-          SaveTokens(state.passwords.tokens, TokensPath(state.options.dataDir), WallSeconds(state))) {
+  if (const std::error_code error = SaveTokens(
+          state.passwords.tokens, TokensPath(state.options.dataDir), WallSeconds(state))) {
     state.Log("Tokens.dat could not be written (" + error.message() + ")");
     return false;
   }
@@ -145,15 +146,16 @@ void CheckToken(CoreState& state, ConnectionRow& row, const std::string& section
     return;
   }
   const bool right = !token.empty() && state.passwords.tokens.Use(Sha256Hex(token), section,
-                                                                 workstation, WallSeconds(state));
+                                                                  workstation, WallSeconds(state));
   if (right) {
     ScheduleTouchSave(state);
     proceed(state, row, false);
     return;
   }
   state.passwords.bySource.RecordResult(source, false, Steady(state));
-  LogFromPeer(state, row.peerAddress,
-              "Rejected " + section + ": unknown, expired or misplaced token from " + row.peerAddress);
+  LogFromPeer(
+      state, row.peerAddress,
+      "Rejected " + section + ": unknown, expired or misplaced token from " + row.peerAddress);
   Refuse(state, row.id, wire::kIncorrectUserPasswordText);
 }
 
@@ -196,12 +198,14 @@ void VerifyCredential(CoreState& state, ConnectionRow& row, const std::string& s
       proceed(state, row, false);
       return;
     }
-    LogFromPeer(state, row.peerAddress, "Rejected " + section + ": passwords are required and none is set");
+    LogFromPeer(state, row.peerAddress,
+                "Rejected " + section + ": passwords are required and none is set");
     Refuse(state, row.id, wire::kPasswordRequiredText);
     return;
   }
   if (!row.encrypted) {
-    LogFromPeer(state, row.peerAddress, "Rejected " + section + ": a password login on a plain connection");
+    LogFromPeer(state, row.peerAddress,
+                "Rejected " + section + ": a password login on a plain connection");
     Refuse(state, row.id, wire::kEncryptionNeededText);
     return;
   }
@@ -240,8 +244,9 @@ void IssueToken(CoreState& state, ConnectionRow& row, const std::string& section
   state.passwords.tokens.Add(Sha256Hex(token), section, workstation, now);
   // Durable before it is sent: a token the client keeps must survive a crash right after.
   if (!StoreTokens(state)) return;
-  SendToConnection(state, row.id,
-                   wire::BuildToken(token, wire::DateTimeText(LocalOf(now + TokenStore::kValidSeconds))));
+  SendToConnection(
+      state, row.id,
+      wire::BuildToken(token, wire::DateTimeText(LocalOf(now + TokenStore::kValidSeconds))));
 }
 
 void HandleSetPassword(CoreState& state, ConnectionRow& row, const wire::RecordView& record) {
@@ -260,13 +265,14 @@ void HandleSetPassword(CoreState& state, ConnectionRow& row, const wire::RecordV
   }
   row.busy = true;
   const std::string stored = UserPasswordHash(state, section);
-  auto judged = [section, workstation = row.workstation, newPassword = std::move(change.newPassword)](
-                    CoreState& s, ConnectionRow* r, bool matches) mutable {
+  auto judged = [section, workstation = row.workstation,
+                 newPassword = std::move(change.newPassword)](CoreState& s, ConnectionRow* r,
+                                                              bool matches) mutable {
     if (r == nullptr) return;
     if (!matches) {
-      LogFromPeer(s, r->peerAddress,
-                  "Password change of " + section + " refused: incorrect password from " +
-                      r->peerAddress);
+      LogFromPeer(
+          s, r->peerAddress,
+          "Password change of " + section + " refused: incorrect password from " + r->peerAddress);
       Answer(s, r->id, wire::BuildPasswordRefused(wire::kIncorrectUserPasswordText));
       return;
     }
@@ -280,7 +286,8 @@ void HandleSetPassword(CoreState& state, ConnectionRow& row, const wire::RecordV
       ConnectionRow* row = s.table.Find(id);
       if (hash.empty()) {
         s.Log("The new password of " + section + " could not be hashed: the old one stays");
-        if (row != nullptr) Answer(s, id, wire::BuildPasswordRefused(wire::kIncorrectUserPasswordText));
+        if (row != nullptr)
+          Answer(s, id, wire::BuildPasswordRefused(wire::kIncorrectUserPasswordText));
         return;
       }
       StoreNewHash(s, section, hash);
@@ -315,17 +322,17 @@ void SetUserPassword(CoreState& state, const std::string& section, std::string p
     return;
   }
   // Hashes are made in the order asked, so the last line for a user wins.
-  state.manager.checker->Hash(std::move(password), [&state, section, alive = state.manager.alive](
-                                                        std::string hash) {
-    if (!*alive) return;
-    if (hash.empty()) {
-      state.Log("The password of " + section + " could not be hashed: it stays as it was");
-      return;
-    }
-    StoreNewHash(state, section, hash);
-    state.Log("(" + state.manager.managerName + ") Password of " + section + " set");
-    if (state.manager.link != nullptr && state.manager.link->accepted) SendPasswordUsers(state);
-  });
+  state.manager.checker->Hash(
+      std::move(password), [&state, section, alive = state.manager.alive](std::string hash) {
+        if (!*alive) return;
+        if (hash.empty()) {
+          state.Log("The password of " + section + " could not be hashed: it stays as it was");
+          return;
+        }
+        StoreNewHash(state, section, hash);
+        state.Log("(" + state.manager.managerName + ") Password of " + section + " set");
+        if (state.manager.link != nullptr && state.manager.link->accepted) SendPasswordUsers(state);
+      });
 }
 
 std::vector<std::string> PasswordUsers(CoreState& state) {

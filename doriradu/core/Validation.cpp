@@ -123,14 +123,14 @@ void Validate(CoreState& state, ConnectionRow& row, const wire::RecordView& reco
     RemoveAfterPendingEvents(state, row.id);
     return;
   }
-  LoginAttempt attempt{std::move(iam.login), std::move(iam.workstation), user->alias,
-                       user->login};
+  LoginAttempt attempt{std::move(iam.login), std::move(iam.workstation), user->alias, user->login};
   const std::string section = attempt.section, workstation = attempt.workstation;
   VerifyCredential(state, row, section, workstation, credential,
                    [attempt = std::move(attempt)](CoreState& s, ConnectionRow& r, bool issueToken) {
                      LoginAttempt verified = attempt;
                      verified.issueToken = issueToken;
-                     ReplaceStaleRows(s, r, std::make_shared<const LoginAttempt>(std::move(verified)));
+                     ReplaceStaleRows(s, r,
+                                      std::make_shared<const LoginAttempt>(std::move(verified)));
                    });
 }
 

@@ -41,8 +41,7 @@ std::vector<PeerLineLimit::Summary> PeerLineLimit::SummariesDue(milliseconds now
 }
 
 std::string PeerLineLimit::SummaryText(const Summary& summary) {
-  return std::to_string(summary.count) + " more lines from " + summary.source +
-         " were not logged";
+  return std::to_string(summary.count) + " more lines from " + summary.source + " were not logged";
 }
 
 }  // namespace tovalo::doriradu

@@ -42,8 +42,8 @@ TEST(PasswordMessages, ReasonTextsExactWording) {
             "Your Tovalo2 password can only be sent over an encrypted connection.");
   EXPECT_EQ(kPasswordNeededText, "Password needed");
   EXPECT_EQ(kIncorrectUserPasswordText, "Incorrect password");
-  for (std::string_view reason : {kPasswordRequiredText, kEncryptionNeededText,
-                                  kPasswordNeededText, kIncorrectUserPasswordText})
+  for (std::string_view reason : {kPasswordRequiredText, kEncryptionNeededText, kPasswordNeededText,
+                                  kIncorrectUserPasswordText})
     EXPECT_TRUE(IsPasswordReason(reason)) << reason;
   EXPECT_FALSE(IsPasswordReason(InvalidWorkstationText()));
   EXPECT_FALSE(IsPasswordReason(""));
@@ -65,14 +65,13 @@ TEST_P(CredentialField, ReadsThePrefix) {
 
 INSTANTIATE_TEST_SUITE_P(
     PasswordMessages, CredentialField,
-    ::testing::Values(CredentialCase{"Empty", "", {}},
-                      CredentialCase{"Password", "pw:x", {Kind::Password, "x"}},
-                      CredentialCase{"EmptyPassword", "pw:", {Kind::Password, ""}},
-                      CredentialCase{"PasswordWithPrefixInside", "pw:tk:pw:", {Kind::Password, "tk:pw:"}},
-                      CredentialCase{"Token", "tk:abc", {Kind::Token, "abc"}},
-                      CredentialCase{"UpperCasePrefixIsNothing", "PW:x", {}},
-                      CredentialCase{"NoPrefix", "secret", {}},
-                      CredentialCase{"ShortPrefix", "pw", {}}),
+    ::testing::Values(
+        CredentialCase{"Empty", "", {}}, CredentialCase{"Password", "pw:x", {Kind::Password, "x"}},
+        CredentialCase{"EmptyPassword", "pw:", {Kind::Password, ""}},
+        CredentialCase{"PasswordWithPrefixInside", "pw:tk:pw:", {Kind::Password, "tk:pw:"}},
+        CredentialCase{"Token", "tk:abc", {Kind::Token, "abc"}},
+        CredentialCase{"UpperCasePrefixIsNothing", "PW:x", {}},
+        CredentialCase{"NoPrefix", "secret", {}}, CredentialCase{"ShortPrefix", "pw", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PasswordMessages, RoundTrips) {

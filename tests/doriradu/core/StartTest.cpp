@@ -20,7 +20,7 @@ TEST_F(DoriraduCoreTest, InitialUsersAreAddedWhenConfigHasNoUserYet) {
   EXPECT_EQ(ReadUnscrambled(dir.File("config.tvl")),
             "[#General]\r\nServerPort=5124\r\nServerManagerPort=5127\r\nBeep=True\r\n"
             "WorkstationLimiting=False\r\nServerTlsPort=5125\r\nServerManagerTlsPort=5128\r\n"
-            "PlainPorts=True\r\n"
+            "PlainPorts=True\r\nRequirePasswords=False\r\n"
             "[ann]\r\n" +
                 kDefaultSettingsLine +
                 "\r\nAlias=ann\r\nAllowSMS=no\r\n"

@@ -43,7 +43,8 @@ class UserPasswordTest : public ManagerTest {
     WriteConfig(config);
     const std::int64_t now = SecondsOf(host.Now());
     std::string tokens;
-    for (auto [token, lastUse] : {std::pair{kLiveToken, now}, std::pair{kOldToken, now - 31 * 86400}})
+    for (auto [token, lastUse] :
+         {std::pair{kLiveToken, now}, std::pair{kOldToken, now - 31 * 86400}})
       tokens += Sha256Hex(token) + " " + Hex("alice") + " " + Hex("WS1") + " " +
                 std::to_string(lastUse) + "\n";
     std::ofstream(dir.File("Tokens.dat"), std::ios::binary) << tokens;
@@ -119,21 +120,32 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"NoPasswordTls", "bob", "WS1", true, kNone, false, "accepted", false},
         LoginCase{"PasswordOverPlain", "alice", "WS1", false, kRight, false,
                   wire::kEncryptionNeededText, false},
-        LoginCase{"TlsWithoutField3", "alice", "WS1", true, kNone, false,
-                  wire::kPasswordNeededText, false},
+        LoginCase{"TlsWithoutField3", "alice", "WS1", true, kNone, false, wire::kPasswordNeededText,
+                  false},
         LoginCase{"WrongPassword", "alice", "WS1", true, kWrong, false,
                   wire::kIncorrectUserPasswordText, false},
         LoginCase{"RightPassword", "alice", "WS1", true, kRight, false, "accepted", true},
-        LoginCase{"RightPasswordLetterCaseOfLogin", "ALICE", "WS1", true, kRight, false,
-                  "accepted", true},
+        LoginCase{"RightPasswordLetterCaseOfLogin", "ALICE", "WS1", true, kRight, false, "accepted",
+                  true},
         LoginCase{"RightToken", "alice", "WS1", true, kLive, false, "accepted", false},
-        LoginCase{"RightTokenWorkstationLetterCase", "alice", "ws1", true, kLive, false,
-                  "accepted", false},
-        LoginCase{"WrongToken", "alice", "WS1", true,
-                  {Kind::Token, std::string(64, 'a')}, false, wire::kIncorrectUserPasswordText,
+        LoginCase{"RightTokenWorkstationLetterCase", "alice", "ws1", true, kLive, false, "accepted",
                   false},
-        LoginCase{"ExpiredToken", "alice", "WS1", true, {Kind::Token, kOldToken}, false,
-                  wire::kIncorrectUserPasswordText, false},
+        LoginCase{"WrongToken",
+                  "alice",
+                  "WS1",
+                  true,
+                  {Kind::Token, std::string(64, 'a')},
+                  false,
+                  wire::kIncorrectUserPasswordText,
+                  false},
+        LoginCase{"ExpiredToken",
+                  "alice",
+                  "WS1",
+                  true,
+                  {Kind::Token, kOldToken},
+                  false,
+                  wire::kIncorrectUserPasswordText,
+                  false},
         LoginCase{"TokenOfAnotherWorkstation", "alice", "WS2", true, kLive, false,
                   wire::kIncorrectUserPasswordText, false},
         LoginCase{"TokenOfAnotherUser", "bob", "WS1", true, kLive, true,
@@ -210,8 +222,7 @@ TEST_F(UserPasswordTest, GuessingDelaysPerSourceAddress) {
 
 TEST_F(UserPasswordTest, GuessingDelaysPerUserNameAcrossAddresses) {
   StartWithPasswords();
-  for (int i = 0; i < 5; ++i)
-    LogInWithPassword("WS1", "10.0.1." + std::to_string(i), "guess");
+  for (int i = 0; i < 5; ++i) LogInWithPassword("WS1", "10.0.1." + std::to_string(i), "guess");
   // A sixth address: the user's count holds its password back for 1 s.
   const ConnectionId id = Attempt("alice", "WS1", true, kRight, "10.0.2.1");
   host.AdvanceBy(milliseconds(300));
@@ -228,8 +239,8 @@ TEST_F(UserPasswordTest, GuessingDelaysPerUserNameAcrossAddresses) {
 TEST_F(UserPasswordTest, WrongTokensNeverDelayTheUsersRightPasswordFromElsewhere) {
   StartWithPasswords();
   for (int i = 0; i < 12; ++i) {
-    const ConnectionId id = Attempt("alice", "WS1", true, {Kind::Token, std::string(64, 'b')},
-                                    "10.0.0.66");
+    const ConnectionId id =
+        Attempt("alice", "WS1", true, {Kind::Token, std::string(64, 'b')}, "10.0.0.66");
     for (int wait = 0; wait < 400 && Outcome(id).empty(); ++wait) host.AdvanceBy(milliseconds(100));
     EXPECT_EQ(Outcome(id), wire::kIncorrectUserPasswordText) << i;
   }
@@ -237,7 +248,8 @@ TEST_F(UserPasswordTest, WrongTokensNeverDelayTheUsersRightPasswordFromElsewhere
   host.AdvanceBy(milliseconds(600));
   EXPECT_EQ(Outcome(id), "accepted");
   // ...while the guessing address itself waits.
-  const ConnectionId guesser = Attempt("alice", "WS1", true, {Kind::Token, kLiveToken}, "10.0.0.66");
+  const ConnectionId guesser =
+      Attempt("alice", "WS1", true, {Kind::Token, kLiveToken}, "10.0.0.66");
   host.AdvanceBy(milliseconds(600));
   EXPECT_EQ(Outcome(guesser), "");
 }
@@ -345,7 +357,10 @@ TEST_F(UserPasswordTest, ManagerSetsAndClearsPasswordsOverTlsOnly) {
   host.AdvanceBy(milliseconds(100));
   EXPECT_EQ(Value("bob", "PasswordHash"), "");
   EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
-                          [](const std::string& l) { return l.find("only taken over an encrypted connection") != std::string::npos; }),
+                          [](const std::string& l) {
+                            return l.find("only taken over an encrypted connection") !=
+                                   std::string::npos;
+                          }),
             1);
   ManagerCloses(manager);
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Routing while users log in with passwords: bench/run-password-routing.sh BUILD_DIR
+# routeload's rate scenario (2,000 messages a second, 1,000 clients) on a fresh Doriradu,
+# once alone and once while 20 password logins a second arrive on the encrypted port;
+# prints both rate lines (their p99 is the figure; target: within 1.5x).
+# Loopback only; every run is bounded by timeout.
+set -euo pipefail
+build="${1:-build}"
+duration="${2:-20}"
+bench="$build/bench"
+server="$build/bin/tovalo2-doriradu"
+for program in "$server" "$bench/pwlogin" "$bench/loadgen" "$bench/routeload" \
+  "$bench/routeload-config"; do
+  [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+pid=""
+trap '[ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+run() {  # run NAME WITH_LOGINS
+  local name=$1 logins=$2 data="$work/$1"
+  local ports client tls manager managerTls
+  ports=$("$bench/routeload-config" --dir "$data" --users 1000)
+  client=$(sed -n 's/.*client_port=\([0-9]*\).*/\1/p' <<<"$ports")
+  tls=$("$bench/loadgen" free-port)
+  manager=$("$bench/loadgen" free-port)
+  managerTls=$("$bench/loadgen" free-port)
+  # 400 users with a password, each logging in once.
+  "$bench/pwlogin" prepare "$data" "$client" "$tls" "$manager" "$managerTls" 400 passwords
+  "$server" --headless --data-dir "$data" >/dev/null 2>"$work/$name.err" &
+  pid=$!
+  for _ in $(seq 100); do grep -q "Using:" "$data/Doriradu.log" 2>/dev/null && break; sleep 0.1; done
+  sleep 0.5
+  local trickle=""
+  if [ "$logins" = yes ]; then
+    timeout 300 "$bench/pwlogin" trickle "$tls" 400 20 "$((duration + 8))" bench-password &
+    trickle=$!
+  fi
+  timeout 300 "$bench/routeload" --port "$client" --server-pid "$pid" --clients 1000 \
+    --scenario rate --rate 2000 --duration "$duration" >"$work/$name.txt" 2>&1 || true
+  # Logins still waiting for their check end with the server ("failed" in its line).
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  if [ -n "$trickle" ]; then wait "$trickle" || true; fi
+  echo "$name: $(grep -m1 '^rate' "$work/$name.txt" || tail -3 "$work/$name.txt")"
+  echo "$name: $(grep -c 'Accepted pw-user' "$data/Doriradu.log" || true) password logins accepted"
+}
+
+run alone no
+run with-password-logins yes
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
