@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "EventWait.h"
 #include "DataFolder.h"
 #include "DoriraduProcess.h"
 #include "client/core/ClientCore.h"
@@ -35,19 +36,8 @@ namespace {
 using doriradu::testing::DataFolder;
 using doriradu::testing::DoriraduProcess;
 
-constexpr int kWaitMs = 30'000;
 constexpr char kManagerPassword[] = "manager pass";
 constexpr char kUserPassword[] = "alice's secret";
-
-bool Until(const std::function<bool()>& condition, int ms = kWaitMs) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QTest::qWait(10);
-  }
-  return true;
-}
 
 QString Fingerprint(const QString& dataDir) {
   QProcess print;

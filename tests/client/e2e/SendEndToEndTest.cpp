@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EventWait.h"
 #include "ClientProcess.h"
 #include "DataFolder.h"
 #include "DoriraduProcess.h"
@@ -34,20 +35,6 @@ namespace {
 
 using doriradu::testing::DataFolder;
 using doriradu::testing::DoriraduProcess;
-
-constexpr int kWaitMs = 30'000;
-
-// Runs this process's events (the sender's socket, timers and windows, the receiver's
-// output) until the condition holds or the time is up.
-bool Until(const std::function<bool()>& condition, int ms = kWaitMs) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QTest::qWait(20);  // lets a quiet loop sleep instead of spinning
-  }
-  return true;
-}
 
 // The sending client, wired as the program wires it.
 class InProcessClient {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "EventWait.h"
 #include "DataFolder.h"
 #include "DoriraduProcess.h"
 #include "TestCertificates.h"
@@ -29,17 +30,6 @@ using doriradu::testing::DataFolder;
 using doriradu::testing::DoriraduProcess;
 using platform::SettingsStore;
 
-constexpr int kWaitMs = 30'000;
-
-bool Until(const std::function<bool()>& condition, int ms = kWaitMs) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QTest::qWait(10);
-  }
-  return true;
-}
 
 // What `tovalo2-doriradu --print-fingerprint` says for the data folder.
 QString PrintedFingerprint(const QString& dataDir) {

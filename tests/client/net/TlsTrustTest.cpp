@@ -27,7 +27,7 @@ using platform::SettingsStore;
 using test::TestIdentity;
 using test::TlsTestPeer;
 
-bool Until(const std::function<bool()>& condition, int ms = 10'000) {
+bool TlsUntil(const std::function<bool()>& condition, int ms = 10'000) {
   QDeadlineTimer deadline(ms);
   while (!condition()) {
     if (deadline.hasExpired()) return false;
@@ -87,7 +87,7 @@ class ClientTlsTest : public ::testing::Test {
   void ExpectLogin() {
     QSslSocket* socket = peer->WaitForEncrypted();
     ASSERT_NE(socket, nullptr);
-    ASSERT_TRUE(Until([this] { return core->state().connected; }));
+    ASSERT_TRUE(TlsUntil([this] { return core->state().connected; }));
     const std::string identify = wire::BuildIdentify();
     socket->write(identify.data(), static_cast<qint64>(identify.size()));
     QByteArray got;
@@ -151,7 +151,7 @@ TEST_F(ClientTlsTest, TrustOnFirstUseYesStoresTheFingerprintAndLogsIn) {
 TEST_F(ClientTlsTest, TrustOnFirstUseNoStoresNothingAndConnectsNothing) {
   answer = false;
   StartClient(Doriradu(), userFile);
-  ASSERT_TRUE(Until([this] { return !events.dialog.empty(); }));
+  ASSERT_TRUE(TlsUntil([this] { return !events.dialog.empty(); }));
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_EQ(Pinned(), "");
   EXPECT_FALSE(core->state().connected);
@@ -175,7 +175,7 @@ TEST_F(ClientTlsTest, AChangedCertificateIsRefusedEveryTimeNamingBothFingerprint
   const QString presented = FingerprintOf(replaced.certificate);
   StartClient(replaced, userFile);
 
-  ASSERT_TRUE(Until([this] { return !events.notices.empty(); }));
+  ASSERT_TRUE(TlsUntil([this] { return !events.notices.empty(); }));
   const QString notice = QString::fromStdString(events.notices[0]);
   EXPECT_TRUE(notice.contains(trusted)) << notice.toStdString();
   EXPECT_TRUE(notice.contains(presented)) << notice.toStdString();
@@ -183,8 +183,8 @@ TEST_F(ClientTlsTest, AChangedCertificateIsRefusedEveryTimeNamingBothFingerprint
   EXPECT_FALSE(core->SendRecord("stillhere"));  // nothing goes out on it
 
   // The automatic reconnect keeps trying, refused again, never asking and never pinning.
-  ASSERT_TRUE(Until([this] { return peer->handshakesBegun() >= 2; }));
-  ASSERT_TRUE(Until([this] { return events.retries.size() >= 2; }));
+  ASSERT_TRUE(TlsUntil([this] { return peer->handshakesBegun() >= 2; }));
+  ASSERT_TRUE(TlsUntil([this] { return events.retries.size() >= 2; }));
   EXPECT_GT(events.retries.back(), 0);
   EXPECT_TRUE(questions.empty());
   EXPECT_EQ(events.notices.size(), 1u);  // one box, not one per try
@@ -205,7 +205,7 @@ TEST_F(ClientTlsTest, ACaCertificateForAnotherNameStillNeedsThePinOrTheUser) {
   const test::TestCa ca;
   answer = false;
   StartClient(ca.Issue("elsewhere.example"), userFile, {ca.certificate()});
-  ASSERT_TRUE(Until([this] { return !events.dialog.empty(); }));
+  ASSERT_TRUE(TlsUntil([this] { return !events.dialog.empty(); }));
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_FALSE(peer->hasEncrypted());
 }

@@ -253,6 +253,7 @@ TEST_F(OptionsDialogTest, EncryptedConnectionStoresTheTlsPort) {
   EXPECT_EQ(store.Read("Server", "Tls"), "false");
   EXPECT_EQ(store.Read("Server", "ServerPort"), "6000");
   EXPECT_EQ(appliedTls, false);
+}
 
 TEST_F(OptionsDialogTest, NameWindows1252CannotCarryIsRefusedAndKept) {
   auto dialog = Open(false);
