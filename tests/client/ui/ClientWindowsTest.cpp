@@ -228,7 +228,7 @@ TEST_F(ClientWindowsTest, ReconnectDialogComesForwardOnceAndOptionsOpenAboveIt) 
     bool topmost = true, activated = false, withoutActivating = false;
   };
   std::vector<Seen> seen;
-  QWidget* optionsParent = nullptr;
+  QString optionsParent;  // its name: the dialog is gone by the end
   bool optionsOpened = false, firstBusy = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -240,7 +240,7 @@ TEST_F(ClientWindowsTest, ReconnectDialogComesForwardOnceAndOptionsOpenAboveIt) 
       QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
           if (w->objectName() == "frmOptions" && w->isVisible()) {
-            optionsParent = w->parentWidget();
+            if (w->parentWidget() != nullptr) optionsParent = w->parentWidget()->objectName();
             static_cast<QDialog*>(w)->reject();
           }
       });
@@ -271,8 +271,7 @@ TEST_F(ClientWindowsTest, ReconnectDialogComesForwardOnceAndOptionsOpenAboveIt) 
   EXPECT_FALSE(seen[0].withoutActivating);
   EXPECT_FALSE(seen[1].topmost);
   EXPECT_TRUE(seen[1].withoutActivating) << "its return does not take the keyboard";
-  EXPECT_NE(optionsParent, nullptr);
-  EXPECT_TRUE(optionsParent != nullptr && optionsParent->objectName() == "frmConnect");
+  EXPECT_EQ(optionsParent, "frmConnect");
 }
 
 // "replaced": no countdown, the reason instead; Connect takes the connection back here.

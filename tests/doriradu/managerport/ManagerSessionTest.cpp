@@ -93,6 +93,10 @@ TEST_F(ManagerSessionTest, LoginUploadAndDisconnectTakeEffectForClients) {
   ASSERT_EQ(dump.users.size(), 1u);
   EXPECT_EQ(dump.users[0].alias, "Alice");
   EXPECT_EQ(dump.clientPort(), std::to_string(folder_.clientPort()));
+  // Who has a password comes between the directory and "done".
+  const auto passwordUsers = manager.NextRecord();
+  ASSERT_TRUE(passwordUsers.has_value());
+  EXPECT_EQ(passwordUsers->command(), "passwordusers");
   const auto done = manager.NextRecord();
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(done->command(), "done");

@@ -264,6 +264,8 @@ TEST_F(ManagerTlsEndToEndTest, AChangedCertificateIsRefusedNamingBothFingerprint
   Settings().Write("Server", "Fingerprint", stored);
   Manager manager(home_);
   ASSERT_TRUE(RefusedBack(manager, folder_.managerTlsPort()));
+  // Boxes open after the event that ended the attempt.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.dialogs.messages.empty(); }, kWaitMs));
   ASSERT_EQ(manager.dialogs.messages.size(), 1u);
   const QString text = manager.dialogs.messages[0].text;
   EXPECT_TRUE(text.contains(stored)) << text.toStdString();
