@@ -284,7 +284,9 @@ TEST_F(PortChangeTest, PortInUseKeepsTheOldListenerAndPortAndIsTriedAgainLater) 
     EXPECT_EQ(Value("#General", c.key), std::to_string(c.oldPort));
     EXPECT_NE(SavedConfig().find(std::string(c.key) + "=" + std::to_string(c.oldPort)),
               std::string::npos);
-    if (c.kind == ListenerKind::Client) EXPECT_EQ(core->usingText(), "OFFICE (Port 5124)");
+    if (c.kind == ListenerKind::Client) {
+      EXPECT_EQ(core->usingText(), "OFFICE (Port 5124)");
+    }
     EXPECT_TRUE(stored.empty()) << "the settings store keeps the old manager port";
 
     host.listenFailures.erase(c.kind);

@@ -75,9 +75,13 @@ class UserPasswordTest : public ManagerTest {
     return id;
   }
   void ExpectNoSecretLogged(const std::vector<std::string>& secrets) {
-    for (const std::string& line : logged)
-      for (const std::string& secret : secrets)
-        if (!secret.empty()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    for (const std::string& line : logged) {
+      for (const std::string& secret : secrets) {
+        if (!secret.empty()) {
+          EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+      }
+    }
   }
 };
 
