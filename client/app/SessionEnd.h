@@ -1,13 +1,12 @@
 #pragma once
 // The end of the desktop session or of the process, as one Qt signal: SIGTERM, SIGINT and
-// SIGHUP (the handler only writes the number into a pipe; the loop reads it) and the
-// session manager's request to commit data. The client answers with its closing sequence.
+// SIGHUP (through the platform's signal pipe) and the session manager's request to commit
+// data. The client answers with its closing sequence, once.
 #include <QObject>
 
-#include <memory>
+#include "common/platform/SignalPipe.h"
 
 class QGuiApplication;
-class QSocketNotifier;
 
 namespace tovalo::client::app {
 
@@ -16,16 +15,14 @@ class SessionEnd : public QObject {
  public:
   // One per process: the signals' handlers are process-wide.
   explicit SessionEnd(QGuiApplication& application);
-  ~SessionEnd() override;
 
  signals:
   void ended();
 
  private:
-  void ReadPipe();
-
-  int readEnd_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  void End();
+  platform::SignalPipe signals_;
+  bool ended_ = false;
 };
 
 }  // namespace tovalo::client::app
