@@ -58,6 +58,7 @@ const std::map<std::string_view, Setter>& ValueOptions() {
        }},
       {"--queued", Number(&Options::queuedMessages, 1, kMaxQueuedMessages)},
       {"--clients", Number(&Options::clients, 2, kMaxClients)},
+      {"--first-user", Number(&Options::firstUser, 1, kMaxClients)},
       {"--inflight", Number(&Options::inflight, 1, 1'000)},
       {"--warmup", Number(&Options::warmupSeconds, 0.0, 600.0)},
       {"--duration", Number(&Options::durationSeconds, 0.1, 600.0)},
@@ -81,6 +82,8 @@ std::string UsageText() {
          "       routeload --self-test\n"
          "  --host A            server address, inside 127.0.0.0/8 (default 127.0.0.1)\n"
          "  --clients N         clients logged in as user1..userN (default 1000)\n"
+         "  --first-user F      ...or as userF..user(F+N-1), so that several generators\n"
+         "                      share one server, each messaging its own clients\n"
          "  --transport T       plain or tls (the server's encrypted client port)\n"
          "  --scenario S        saturation, rate, fanout, queued or all (default all;\n"
          "                      all leaves out queued, which needs the Doriradu)\n"

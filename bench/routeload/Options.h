@@ -17,6 +17,7 @@ struct Options {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
   int clients = 1'000;
+  int firstUser = 1;             // the clients are user<firstUser> onwards
   std::string scenario = "all";  // saturation, rate, fanout, queued or all (all but queued)
   bool receipts = false;         // saturation and rate: recipients answer "received"
   // Saturation: messages each client keeps in flight. At 16 the relay is bound by its CPU

@@ -45,15 +45,16 @@ bool RefusedForNow(int error) {
 }  // namespace
 
 Swarm::Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases,
-             bool tls)
+             bool tls, int firstUser)
     : server_(server),
       tls_(tls),
       members_(clients),
+      firstUser_(firstUser),
       clients_(static_cast<std::size_t>(clients) + standbyAliases.size()),
       readBuffer_(kReadChunk) {
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
   aliases_.reserve(clients_.size());
-  for (int i = 1; i <= clients; ++i)
+  for (int i = firstUser; i < firstUser + clients; ++i)
     aliases_.push_back(std::string(kAliasPrefix) + std::to_string(i));
   for (std::string& alias : standbyAliases) aliases_.push_back(std::move(alias));
   generations_.assign(clients_.size(), 0);
@@ -73,8 +74,10 @@ int Swarm::ClientOfAlias(std::string_view alias) const {
   const char* begin = alias.data() + kAliasPrefix.size();
   const char* end = alias.data() + alias.size();
   const auto [stop, error] = std::from_chars(begin, end, number);
-  if (error != std::errc() || stop != end || number < 1 || number > clients()) return -1;
-  return number - 1;
+  if (error != std::errc() || stop != end || number < firstUser_ ||
+      number >= firstUser_ + clients())
+    return -1;
+  return number - firstUser_;
 }
 
 std::string Swarm::LogIn(Clock::time_point deadline, int batch,
@@ -180,7 +183,7 @@ void Swarm::OnConnected(int index) {
 void Swarm::OnLoginRecord(int index, const wire::RecordView& record) {
   Client& client = clients_[static_cast<std::size_t>(index)];
   if (record.isCommand(wire::kIdentify) && client.state == State::AwaitIdentify) {
-    const std::string workstation = "ws" + std::to_string(index + 1);
+    const std::string workstation = "ws" + std::to_string(index + firstUser_);
     Send(index, wire::kIam, alias(index), workstation, {});
     client.state = State::AwaitAccepted;
   } else if (record.isCommand(wire::kAccepted) && client.state == State::AwaitAccepted) {
@@ -232,7 +235,8 @@ ssize_t Swarm::Receive(Client& client) {
     const ssize_t n = client.tls->Recv(readBuffer_.data() + total, readBuffer_.size() - total);
     if (n <= 0) return total > 0 ? static_cast<ssize_t>(total) : n;
     total += static_cast<std::size_t>(n);
-    if (readBuffer_.size() - total < 16 * 1024) return static_cast<ssize_t>(total);
+    if (readBuffer_.size() - total < 16 * 1024 || !client.tls->pending())
+      return static_cast<ssize_t>(total);
   }
 }
 

@@ -32,9 +32,10 @@ class SwarmHandler {
 // in only when asked to, and no traffic is addressed to them unless a scenario does so.
 class Swarm {
  public:
-  // tls: every connection speaks TLS (the server's encrypted client port).
+  // tls: every connection speaks TLS (the server's encrypted client port). firstUser: the
+  // swarm is user<firstUser> onwards, so several generators can share one server.
   Swarm(const sockaddr_in& server, int clients, std::vector<std::string> standbyAliases = {},
-        bool tls = false);
+        bool tls = false, int firstUser = 1);
   ~Swarm();
   Swarm(const Swarm&) = delete;
   Swarm& operator=(const Swarm&) = delete;
@@ -99,6 +100,7 @@ class Swarm {
   sockaddr_in server_;
   bool tls_ = false;
   int members_;
+  int firstUser_;
   std::vector<Client> clients_;
   std::vector<std::string> aliases_;
   std::vector<std::uint32_t> generations_;  // of each client's current connection

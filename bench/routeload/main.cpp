@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> standby;
   if (options->scenario == "queued") standby.push_back(options->absentUser);
   Swarm swarm(*LoopbackAddress(options->host, options->port), options->clients, standby,
-              options->tls);
+              options->tls, options->firstUser);
   const long serverPid = options->serverPid;
   const auto serverGone = [serverPid] { return serverPid != 0 && !ProcessRunning(serverPid); };
   if (error = swarm.LogIn(loginDeadline, options->connectBatch, serverGone); !error.empty())

@@ -15,8 +15,12 @@ SSL_CTX* SharedContext() {
     std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX* made = SSL_CTX_new(TLS_client_method());
     SSL_CTX_set_verify(made, SSL_VERIFY_NONE, nullptr);
-    SSL_CTX_set_mode(made, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
-                               SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // The generator must cost less than the server it loads: buffers are kept, and one
+    // read takes what the socket holds.
+    SSL_CTX_set_mode(made, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX_set_read_ahead(made, 1);
+    // The groups the Doriradu prefers, so no handshake needs a second round.
+    SSL_CTX_set1_groups_list(made, "X25519:P-256");
     return made;
   }();
   return context;
@@ -72,5 +76,7 @@ ssize_t ClientTls::Send(const char* bytes, std::size_t size) {
   const int returned = SSL_write_ex(ssl_, bytes, size, &written);
   return returned == 1 ? static_cast<ssize_t>(written) : Failure(returned);
 }
+
+bool ClientTls::pending() const { return established_ && SSL_has_pending(ssl_) == 1; }
 
 }  // namespace tovalo::bench

@@ -23,6 +23,8 @@ class ClientTls {
   ssize_t Recv(char* buffer, std::size_t size);
   // After -1/EAGAIN the next call must start with the same bytes, at least as many.
   ssize_t Send(const char* bytes, std::size_t size);
+  // Bytes already read from the socket wait inside the session.
+  bool pending() const;
 
  private:
   ssize_t Step();  // 1 once the handshake is done, else as Recv

@@ -124,7 +124,7 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   if (connection->tls) {
     connection->out.Append(bytes);
   } else if (!connection->writeArmed && (bytes.size() >= kWriteThroughBytes ||
-                                  connection->out.size() + bytes.size() >= kGatherMost)) {
+                                         connection->out.size() + bytes.size() >= kGatherMost)) {
     std::size_t written = 0;
     const auto result = connection->out.SendThrough(connection->fd, bytes, written);
     if (written > 0) connection->wroteUnreported = true;
@@ -148,7 +148,7 @@ bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::str
   if (connection->tls) {
     connection->out.AppendShared(bytes);
   } else if (!connection->writeArmed && (bytes->size() >= kWriteThroughBytes ||
-                                  connection->out.size() + bytes->size() >= kGatherMost)) {
+                                         connection->out.size() + bytes->size() >= kGatherMost)) {
     std::size_t written = 0;
     const auto result = connection->out.SendSharedThrough(connection->fd, bytes, written);
     if (written > 0) connection->wroteUnreported = true;
@@ -505,7 +505,9 @@ void EpollHost::TrimSoon() {
   });
 }
 
-// Plain bytes for the core, a few records at most per event, as on a plain connection.
+// Plain bytes for the core, a few chunks at most per event, as on a plain connection. A
+// chunk is every record the session holds, handed over at once: one record at a time, the
+// core would take one of them per pass while the rest waited behind its pause.
 void EpollHost::ReadTls(Connection& connection) {
   if (!connection.tls->established() && !StepHandshake(connection)) return;
   connection.tlsBusy = true;
@@ -514,8 +516,22 @@ void EpollHost::ReadTls(Connection& connection) {
   const ConnectionId id = connection.id;
   const ConnectionEvents* events = connection.events;
   for (std::size_t total = 0; total < kReadChunk * kChunksPerEvent;) {
-    std::size_t n = 0;
-    switch (connection.tls->Read(readBuffer_.data(), kReadChunk, n)) {
+    std::size_t got = 0;
+    auto result = TlsSession::Result::Done;
+    while (got < kReadChunk) {
+      std::size_t n = 0;
+      result = connection.tls->Read(readBuffer_.data() + got, kReadChunk - got, n);
+      if (result != TlsSession::Result::Done) break;
+      got += n;
+      // What the kernel still holds wakes this connection again; no read to learn it is empty.
+      if (!connection.tls->pending()) break;
+    }
+    if (got > 0) {
+      events->bytes(id, std::string_view(readBuffer_.data(), got));
+      const Connection* now = AtFd(fd);
+      if (now == nullptr || now->serial != serial || now->closing || now->readPaused) return;
+    }
+    switch (result) {
       case TlsSession::Result::Done:
         break;
       case TlsSession::Result::WantRead:
@@ -527,11 +543,7 @@ void EpollHost::ReadTls(Connection& connection) {
         PeerGone(connection);
         return;
     }
-    events->bytes(id, std::string_view(readBuffer_.data(), n));
-    const Connection* now = AtFd(fd);
-    if (now == nullptr || now->serial != serial || now->closing || now->readPaused) return;
-    total += n;
-    // What the kernel still holds wakes this connection again; no read to learn it is empty.
+    total += got;
     if (!connection.tls->pending()) return;
   }
   ReadLater(connection);
@@ -589,8 +601,7 @@ SocketOutput::Flush EpollHost::WriteTls(Connection& connection, std::size_t& wri
   connection.tlsBusy = true;
   while (!connection.out.empty()) {
     std::size_t n = 0;
-    const auto result =
-        connection.tls->Write(connection.out.Front(kTlsRecord, tlsStage_), n);
+    const auto result = connection.tls->Write(connection.out.Front(kTlsRecord, tlsStage_), n);
     connection.out.Taken(n);
     written += n;
     if (result == TlsSession::Result::WantWrite || result == TlsSession::Result::WantRead)

@@ -14,6 +14,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -63,6 +65,7 @@ struct RelayCore {
   std::vector<ConnectionId> connected, closed;
   ConnectionId first, second;
   std::string received;
+  int deliveries = 0;  // calls that brought bytes
 };
 
 class TlsHostTest : public ::testing::Test {
@@ -80,13 +83,13 @@ class TlsHostTest : public ::testing::Test {
                        return id;
                      },
                      [this](ConnectionId id, std::string_view bytes) { Relay(id, bytes); },
-                     [](ConnectionId) {},
-                     [this](ConnectionId id) { core_.closed.push_back(id); }});
+                     [](ConnectionId) {}, [this](ConnectionId id) { core_.closed.push_back(id); }});
     std::string reason;
     ASSERT_TRUE(host_.Listen(ListenerKind::ClientTls, port_, reason)) << reason;
   }
 
   void Relay(ConnectionId id, std::string_view bytes) {
+    ++core_.deliveries;
     core_.received += bytes;
     if (!core_.first.valid()) {
       core_.first = id;
@@ -132,6 +135,27 @@ TEST_F(TlsHostTest, HandshakeThenTheSameRecordsBothWays) {
   const auto answer = client->NextRecord();
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->field(1), big);
+}
+
+// A client sends each record in a TLS record of its own. Those that wait together must reach
+// the core together, as one read of a plain socket would bring them: the core handles one
+// message and pauses, and a record still inside the session would wait a pass for each.
+TEST_F(TlsHostTest, RecordsThatArriveTogetherReachTheCoreTogether) {
+  auto client = Greeted();
+  std::string sent;
+  // Corked, so the kernel hands them over in one segment.
+  int on = 1;
+  ASSERT_EQ(::setsockopt(client->fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on), 0);
+  for (int i = 0; i < 16; ++i) {
+    const std::string record = wire::BuildRecord("message", "t", "text " + std::to_string(i));
+    client->Send(record);  // a TLS record each
+    sent += record;
+  }
+  on = 0;
+  ASSERT_EQ(::setsockopt(client->fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on), 0);
+  ASSERT_TRUE(WaitFor([&] { return core_.received.size() >= sent.size(); }));
+  EXPECT_EQ(core_.received, sent);
+  EXPECT_EQ(core_.deliveries, 1);
 }
 
 TEST_F(TlsHostTest, PlainBytesOnTheTlsPortGetNoConnection) {
@@ -230,7 +254,8 @@ TEST(TlsCertificate, MadeOnceWithPrivateModesAndTheExpectedNames) {
   std::string error;
   ASSERT_TRUE(EnsureCertificate(files, "office-pc", created, error)) << error;
   EXPECT_TRUE(created);
-  struct stat folder {}, key {};
+  struct stat folder {
+  }, key{};
   ASSERT_EQ(::stat(files.folder.c_str(), &folder), 0);
   ASSERT_EQ(::stat(files.key.c_str(), &key), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
