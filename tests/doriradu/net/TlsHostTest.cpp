@@ -124,6 +124,9 @@ TEST_F(TlsHostTest, HandshakeThenTheSameRecordsBothWays) {
   auto client = Greeted();  // "identify" was queued before the handshake ended
   EXPECT_EQ(client->PeerFingerprint(), context_->fingerprint());
   EXPECT_TRUE(client->Protocol() == "TLSv1.3" || client->Protocol() == "TLSv1.2");
+  // The server's choice, whatever the system's settings prefer: P-384 costs each
+  // handshake a millisecond.
+  EXPECT_EQ(client->Group(), "X25519");
   EXPECT_EQ(core_.connected.size(), 1u) << "told of the connection at its accept";
 
   const std::string big(300'000, 'x');  // more than a TLS record and the gathering limit

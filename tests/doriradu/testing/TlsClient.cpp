@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 
 #include <openssl/err.h>
+#include <openssl/objects.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -183,5 +184,11 @@ std::string TlsClient::PeerFingerprint() const {
 }
 
 std::string TlsClient::Protocol() const { return ssl_ == nullptr ? "" : SSL_get_version(ssl_); }
+
+std::string TlsClient::Group() const {
+  if (ssl_ == nullptr) return "";
+  const char* name = OBJ_nid2sn(SSL_get_negotiated_group(ssl_));
+  return name == nullptr ? "" : name;
+}
 
 }  // namespace tovalo::doriradu::testing

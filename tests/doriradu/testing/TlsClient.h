@@ -42,6 +42,8 @@ class TlsClient {
   std::string PeerFingerprint() const;
   // The negotiated protocol, e.g. "TLSv1.3".
   std::string Protocol() const;
+  // The key exchange group, e.g. "X25519".
+  std::string Group() const;
   int fd() const { return fd_; }
 
  private:
