@@ -18,9 +18,10 @@ std::shared_ptr<TlsContext> TlsContext::Load(const TlsFiles& files, std::string&
   SSL_CTX_set_options(
       context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
   SSL_CTX_set_cipher_list(context, "ECDHE+AESGCM:ECDHE+CHACHA20");
-  // Our own key exchange groups, fast ones first: a system default that prefers P-384
-  // costs each handshake a millisecond of generic arithmetic, and a login storm seconds.
-  SSL_CTX_set1_groups_list(context, "X25519:P-256:P-384");
+  // Our own key exchange groups, the fast ones: a system default that prefers P-384 costs
+  // each handshake a millisecond of generic arithmetic, and a login storm seconds. A client
+  // that offers P-384 first is asked again, for one of these.
+  SSL_CTX_set1_groups_list(context, "X25519:P-256");
   SSL_CTX_set_ciphersuites(
       context, "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256");
   // Record buffers are given back as soon as they are empty: thousands of connections in
