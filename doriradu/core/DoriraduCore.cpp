@@ -11,6 +11,7 @@
 #include "doriradu/core/DirectoryReload.h"
 #include "doriradu/core/InitialUsers.h"
 #include "doriradu/core/KeepAlive.h"
+#include "doriradu/core/LoginLimit.h"
 #include "doriradu/core/Management.h"
 #include "doriradu/core/ManagerConnection.h"
 #include "doriradu/core/ManagerPassword.h"
@@ -111,6 +112,7 @@ ConnectionId DoriraduCore::OnClientConnected(std::string peerAddress, std::strin
   CoreState& s = *state_;
   ConnectionRow& row = s.table.Add(std::move(peerAddress), std::move(peerHostName));
   row.encrypted = encrypted;
+  ArmLoginLimit(s, row);
   const ConnectionId id = row.id;
   SendToConnection(s, id, wire::BuildIdentify());
   return id;
