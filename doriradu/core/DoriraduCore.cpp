@@ -88,6 +88,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   StartKeepAlive(s);
   LoadQueues(s);
   LoadUserTokens(s);
+  ForgetTokensOfRemovedUsers(s);  // users taken out of config.tvl while it was stopped
   OpenListeners(s);
   s.started = true;
 }

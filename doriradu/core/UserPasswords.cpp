@@ -350,6 +350,15 @@ void SendPasswordUsers(CoreState& state) {
                 wire::BuildNameList(PasswordUsers(state), wire::kRecipientMark), "", "");
 }
 
+void ForgetUserTokens(CoreState& state, const std::string& login) { ForgetTokens(state, login); }
+
+void ForgetTokensOfRemovedUsers(CoreState& state) {
+  const UserDirectory& directory = state.config.directory();
+  if (state.passwords.tokens.ForgetUsersUnless(
+          [&directory](std::string_view login) { return directory.FindUser(login) != nullptr; }))
+    StoreTokens(state);
+}
+
 void LoadUserTokens(CoreState& state) {
   LoadTokens(state.passwords.tokens, TokensPath(state.options.dataDir), WallSeconds(state));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ constexpr char kAlicePassword[] = "alice-Pw-1";
 // Two tokens already in Tokens.dat: alice at WS1, one in use now and one last used 31 days ago.
 constexpr char kLiveToken[] = "1111111111111111111111111111111111111111111111111111111111111111";
 constexpr char kOldToken[] = "2222222222222222222222222222222222222222222222222222222222222222";
+constexpr char kBobToken[] = "3333333333333333333333333333333333333333333333333333333333333333";
+constexpr char kGhostToken[] = "4444444444444444444444444444444444444444444444444444444444444444";
 
 std::string Hex(std::string_view text) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -35,7 +38,8 @@ std::string Hex(std::string_view text) {
 
 class UserPasswordTest : public ManagerTest {
  protected:
-  void StartWithPasswords(bool requirePasswords = false) {
+  // extraTokens: more lines of Tokens.dat.
+  void StartWithPasswords(bool requirePasswords = false, const std::string& extraTokens = "") {
     std::string config = kStandardConfig;
     config.insert(config.find("[alice]\r\n") + 9,
                   "PasswordHash=" + HashPassword(kAlicePassword, kMinHashIterations) + "\r\n");
@@ -47,7 +51,7 @@ class UserPasswordTest : public ManagerTest {
          {std::pair{kLiveToken, now}, std::pair{kOldToken, now - 31 * 86400}})
       tokens += Sha256Hex(token) + " " + Hex("alice") + " " + Hex("WS1") + " " +
                 std::to_string(lastUse) + "\n";
-    std::ofstream(dir.File("Tokens.dat"), std::ios::binary) << tokens;
+    std::ofstream(dir.File("Tokens.dat"), std::ios::binary) << tokens << extraTokens;
     StartManaged();
   }
 
@@ -410,6 +414,41 @@ TEST_F(UserPasswordTest, AtMostEightTokensPerUserLeastRecentlyUsedGoesFirst) {
   core->Stop();
   const std::string file = ReadFile(dir.File("Tokens.dat"));
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 8);
+}
+
+TEST_F(UserPasswordTest, TokensOfARemovedUserGoWithHimAndNeverServeTheNameAgain) {
+  const std::string now = std::to_string(SecondsOf(host.Now()));
+  // Bob keeps his token; "zed" was taken out of config.tvl while the Doriradu was stopped.
+  StartWithPasswords(false, Sha256Hex(kBobToken) + " " + Hex("bob") + " " + Hex("WS2") + " " + now +
+                                "\n" + Sha256Hex(kGhostToken) + " " + Hex("zed") + " " +
+                                Hex("WS1") + " " + now + "\n");
+  EXPECT_EQ(ReadFile(dir.File("Tokens.dat")).find(Sha256Hex(kGhostToken)), std::string::npos)
+      << "forgotten at start";
+  ASSERT_NE(ReadFile(dir.File("Tokens.dat")).find(Sha256Hex(kLiveToken)), std::string::npos);
+
+  const ConnectionId manager = LogInManager();
+  Upload(manager, {wire::BuildLine(wire::setting::kRemoveUser, "ALICE", "", "")});
+  host.AdvanceBy(milliseconds(100));
+  EXPECT_TRUE(Logged("(ADMINPC) User ALICE deleted"));
+  const std::string file = ReadFile(dir.File("Tokens.dat"));
+  EXPECT_EQ(file.find(Sha256Hex(kLiveToken)), std::string::npos);
+  EXPECT_NE(file.find(Sha256Hex(kBobToken)), std::string::npos);
+
+  // Alice's section comes back with her password (a backup put back while stopped): the
+  // old token is still refused.
+  ManagerCloses(manager);
+  core->Stop();
+  core.reset();
+  std::string config = kStandardConfig;
+  config.insert(config.find("[alice]\r\n") + 9,
+                "PasswordHash=" + HashPassword(kAlicePassword, kMinHashIterations) + "\r\n");
+  WriteConfig(config);
+  engine.Write(ini::kNullMarker, "", "", dir.File("config.tvl"));
+  StartManaged();
+  const ConnectionId again = Attempt("alice", "WS1", true, {Kind::Token, kLiveToken});
+  host.AdvanceBy(milliseconds(600));
+  EXPECT_EQ(Outcome(again), wire::kIncorrectUserPasswordText);
+  EXPECT_EQ(Outcome(LogInWithPassword()), "accepted") << "her password itself works";
 }
 
 TEST_F(UserPasswordTest, ChangingOwnPassword) {
