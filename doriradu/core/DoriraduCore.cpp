@@ -17,6 +17,7 @@
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/core/OperatorCommands.h"
 #include "doriradu/core/OutputLimits.h"
+#include "doriradu/core/PeerLog.h"
 #include "doriradu/core/QueueStore.h"
 #include "doriradu/core/RecordHandler.h"
 #include "doriradu/core/Saving.h"
@@ -105,6 +106,7 @@ void DoriraduCore::Stop() {
   SaveQueuesIfChanged(s);
   s.scheduler.Cancel(s.passwords.touchSave);
   SaveTouchedTokens(s);
+  LogPendingPeerSummaries(s);
   s.started = false;
 }
 

@@ -570,6 +570,18 @@ TEST_F(UserPasswordTest, LinesAPeerCausesAreLimitedPerSource) {
   EXPECT_EQ(count("more lines from"), 1);
 }
 
+TEST_F(UserPasswordTest, LinesLeftOutAreSummedUpAtStopIfTheirMinuteHasNotCome) {
+  StartWithPasswords();
+  for (int i = 0; i < 30; ++i) Attempt("mallory", "WS1", false, {}, "10.0.0.66");
+  host.AdvanceSeconds(30);
+  core->Stop();
+  EXPECT_TRUE(Logged("40 more lines from 10.0.0.66 were not logged"));
+  host.AdvanceSeconds(60);
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                          [](const std::string& l) { return l.find("more lines") != l.npos; }),
+            1);
+}
+
 TEST_F(UserPasswordTest, RequirePasswordsIsWrittenAtFirstStart) {
   StartManaged();
   EXPECT_NE(SavedConfig().find("RequirePasswords=False"), std::string::npos);
