@@ -56,6 +56,9 @@ struct ConnectionRow {
   bool readingPaused = false;
   // Its password check waits for another check of the same user: how it goes on.
   std::function<void()> resumeCheck;
+  // Ends a login still waiting when the connection has been open for the login limit.
+  TimerHandle loginTimer = 0;
+  bool loginLimitPassed = false;
 
   // Output: bytes the core handed to the host, where each "message" record began, so the
   // messages a dropped peer never got are known; the soft limit's timer.

@@ -45,6 +45,7 @@ void RemoveConnection(CoreState& state, ConnectionId id, bool closeSocket, bool 
   if (row == nullptr) return;
   if (row->attack) state.scheduler.Cancel(row->attack->stallTimer);
   state.scheduler.Cancel(row->softLimitTimer);
+  state.scheduler.Cancel(row->loginTimer);
   if (closeSocket) {
     if (abort) {
       state.host.Abort(id);

@@ -1,11 +1,15 @@
 #include "doriradu/core/DirectoryReload.h"
 
 #include "doriradu/core/Broadcast.h"
+#include "doriradu/core/UserPasswords.h"
 
 namespace tovalo::doriradu {
 
 void ReloadDirectory(CoreState& state) {
-  if (state.config.ReloadDirectory()) BroadcastUserList(state);
+  if (state.config.ReloadDirectory()) {
+    ForgetTokensOfRemovedUsers(state);
+    BroadcastUserList(state);
+  }
   state.config.SetWriteHold();
 }
 

@@ -11,11 +11,13 @@
 #include "doriradu/core/DirectoryReload.h"
 #include "doriradu/core/InitialUsers.h"
 #include "doriradu/core/KeepAlive.h"
+#include "doriradu/core/LoginLimit.h"
 #include "doriradu/core/Management.h"
 #include "doriradu/core/ManagerConnection.h"
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/core/OperatorCommands.h"
 #include "doriradu/core/OutputLimits.h"
+#include "doriradu/core/PeerLog.h"
 #include "doriradu/core/QueueStore.h"
 #include "doriradu/core/RecordHandler.h"
 #include "doriradu/core/Saving.h"
@@ -87,6 +89,7 @@ void DoriraduCore::Start(const std::vector<InitialUser>& initialUsers) {
   StartKeepAlive(s);
   LoadQueues(s);
   LoadUserTokens(s);
+  ForgetTokensOfRemovedUsers(s);  // users taken out of config.tvl while it was stopped
   OpenListeners(s);
   s.started = true;
 }
@@ -103,6 +106,7 @@ void DoriraduCore::Stop() {
   SaveQueuesIfChanged(s);
   s.scheduler.Cancel(s.passwords.touchSave);
   SaveTouchedTokens(s);
+  LogPendingPeerSummaries(s);
   s.started = false;
 }
 
@@ -111,6 +115,7 @@ ConnectionId DoriraduCore::OnClientConnected(std::string peerAddress, std::strin
   CoreState& s = *state_;
   ConnectionRow& row = s.table.Add(std::move(peerAddress), std::move(peerHostName));
   row.encrypted = encrypted;
+  ArmLoginLimit(s, row);
   const ConnectionId id = row.id;
   SendToConnection(s, id, wire::BuildIdentify());
   return id;

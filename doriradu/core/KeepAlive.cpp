@@ -25,10 +25,8 @@ void Tick(CoreState& state) {
   state.tickTimer = state.scheduler.After(kTickInterval, [&state] { Tick(state); });
   bool removed = false;
   for (ConnectionId id : CountDown(state)) {
-    const ConnectionRow* row = state.table.Find(id);
-    if (row == nullptr) continue;
-    state.Log(row->username + " has been removed from the list because he/she is not responding");
-    RemoveConnection(state, id);
+    if (state.table.Find(id) == nullptr) continue;
+    RemoveUnresponsive(state, id);
     removed = true;
   }
   if (removed) BroadcastUserList(state);
@@ -41,6 +39,13 @@ void Tick(CoreState& state) {
 void StartKeepAlive(CoreState& state) {
   state.scheduler.Cancel(state.tickTimer);
   state.tickTimer = state.scheduler.After(kTickInterval, [&state] { Tick(state); });
+}
+
+void RemoveUnresponsive(CoreState& state, ConnectionId id) {
+  const ConnectionRow* row = state.table.Find(id);
+  if (row == nullptr) return;
+  state.Log(row->username + " has been removed from the list because he/she is not responding");
+  RemoveConnection(state, id);
 }
 
 void HandleStillHere(CoreState& state, ConnectionRow& row, const wire::RecordView&) {

@@ -32,4 +32,9 @@ void LogFromPeer(CoreState& state, std::string_view peerAddress, std::string_vie
   }
 }
 
+void LogPendingPeerSummaries(CoreState& state) {
+  for (const PeerLineLimit::Summary& summary : state.peerLines.TakeAll())
+    state.Log(PeerLineLimit::SummaryText(summary));
+}
+
 }  // namespace tovalo::doriradu

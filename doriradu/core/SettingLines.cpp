@@ -103,6 +103,7 @@ void RemoveUser(CoreState& state, const Line& line) {
   if (UserNamesRefused(state, line, false)) return;
   DeleteSection(state.config.EditConfig(), line.f1);
   state.Log(Acting(state) + std::string(line.f1) + " deleted");
+  ForgetUserTokens(state, std::string(line.f1));
 }
 
 void SetMobile(CoreState& state, const Line& line) {

@@ -108,6 +108,21 @@ bool TokenStore::ForgetUser(std::string_view login) {
   return true;
 }
 
+bool TokenStore::ForgetUsersUnless(const std::function<bool(std::string_view login)>& known) {
+  bool forgot = false;
+  for (auto user = byUser_.begin(); user != byUser_.end();) {
+    if (known(user->first)) {
+      ++user;
+      continue;
+    }
+    for (const std::string& hash : user->second) byHash_.erase(hash);
+    user = byUser_.erase(user);
+    forgot = true;
+  }
+  if (forgot) changed = true;
+  return forgot;
+}
+
 std::size_t TokenStore::CountFor(std::string_view login) const {
   const auto found = byUser_.find(FoldCase(login));
   return found == byUser_.end() ? 0 : found->second.size();

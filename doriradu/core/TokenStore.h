@@ -3,6 +3,7 @@
 // SHA-256 in Tokens.dat, each bound to the user and the workstation it was given to.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -38,6 +39,8 @@ class TokenStore {
            std::int64_t now);
   // Forgets every token of the user; true when there was one.
   bool ForgetUser(std::string_view login);
+  // Forgets the tokens of every user known() says no to; true when there was one.
+  bool ForgetUsersUnless(const std::function<bool(std::string_view login)>& known);
   std::size_t CountFor(std::string_view login) const;
   std::size_t size() const { return byHash_.size(); }
 

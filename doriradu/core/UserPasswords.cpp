@@ -10,6 +10,7 @@
 #include "common/wire/NameList.h"
 #include "common/wire/Separators.h"
 #include "doriradu/core/Connections.h"
+#include "doriradu/core/LoginLimit.h"
 #include "doriradu/core/ManagerConnection.h"
 #include "doriradu/core/ManagerPassword.h"
 #include "doriradu/core/NameCompare.h"
@@ -105,6 +106,7 @@ void TryCheck(CoreState& state, const CheckPtr& check) {
 
 void QueueCheck(CoreState& state, ConnectionRow& row, const std::string& section,
                 std::string candidate, std::string stored, Judged judged) {
+  if (EndedPastLoginLimit(state, row)) return;
   auto check =
       std::make_shared<Check>(Check{row.id, SourceOf(row), FoldCase(section), std::move(candidate),
                                     std::move(stored), std::move(judged)});
@@ -139,6 +141,7 @@ void CheckToken(CoreState& state, ConnectionRow& row, const std::string& section
   const std::string source = SourceOf(row);
   const milliseconds delay = state.passwords.bySource.DelayBeforeNextCheck(source, Steady(state));
   if (delay.count() > 0) {
+    if (EndedPastLoginLimit(state, row)) return;
     ContinueWith(state, row.id, delay,
                  [section, workstation, token, proceed](CoreState& s, ConnectionRow& r) {
                    CheckToken(s, r, section, workstation, token, proceed);
@@ -345,6 +348,15 @@ std::vector<std::string> PasswordUsers(CoreState& state) {
 void SendPasswordUsers(CoreState& state) {
   SendToManager(state, wire::kPasswordUsers,
                 wire::BuildNameList(PasswordUsers(state), wire::kRecipientMark), "", "");
+}
+
+void ForgetUserTokens(CoreState& state, const std::string& login) { ForgetTokens(state, login); }
+
+void ForgetTokensOfRemovedUsers(CoreState& state) {
+  const UserDirectory& directory = state.config.directory();
+  if (state.passwords.tokens.ForgetUsersUnless(
+          [&directory](std::string_view login) { return directory.FindUser(login) != nullptr; }))
+    StoreTokens(state);
 }
 
 void LoadUserTokens(CoreState& state) {

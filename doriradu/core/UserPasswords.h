@@ -43,6 +43,12 @@ void SetUserPassword(CoreState& state, const std::string& section, std::string p
 std::vector<std::string> PasswordUsers(CoreState& state);
 void SendPasswordUsers(CoreState& state);
 
+// A token is bound to its login name: a user who is removed loses them at once, so a user
+// given the name later never logs in with them. Tokens.dat is replaced durably.
+void ForgetUserTokens(CoreState& state, const std::string& login);
+// The same for every login the directory no longer has (after a rebuild, at start).
+void ForgetTokensOfRemovedUsers(CoreState& state);
+
 // Tokens.dat at start and at stop.
 void LoadUserTokens(CoreState& state);
 void SaveTouchedTokens(CoreState& state);

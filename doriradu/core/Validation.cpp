@@ -52,6 +52,7 @@ std::string FieldSafe(const std::string& blob) {
 void Accept(CoreState& state, ConnectionRow& row, const Attempt& attempt) {
   state.Log("Accepted " + attempt->login + " under the alias " + attempt->alias);
   row.ResetTimeout();
+  state.scheduler.Cancel(row.loginTimer);
   state.table.Accept(row, attempt->alias, attempt->workstation, attempt->login);
 
   state.config.ReleaseWriteHold();

@@ -30,10 +30,16 @@ PeerLineLimit::Verdict PeerLineLimit::Admit(const std::string& source, milliseco
 }
 
 std::vector<PeerLineLimit::Summary> PeerLineLimit::SummariesDue(milliseconds now) {
+  return Take(now, false);
+}
+
+std::vector<PeerLineLimit::Summary> PeerLineLimit::TakeAll() { return Take(milliseconds(0), true); }
+
+std::vector<PeerLineLimit::Summary> PeerLineLimit::Take(milliseconds now, bool all) {
   std::vector<Summary> due = std::move(evicted_);
   evicted_.clear();
   for (Entry& entry : order_) {
-    if (entry.dropped == 0 || now - entry.firstDropAt < kSummaryAfter) continue;
+    if (entry.dropped == 0 || (!all && now - entry.firstDropAt < kSummaryAfter)) continue;
     due.push_back({entry.source, entry.dropped});
     entry.dropped = 0;
   }

@@ -33,11 +33,15 @@ class PeerLineLimit {
   Verdict Admit(const std::string& source, milliseconds now);
   // Summaries whose minute has passed (and those of sources pushed out of the table).
   std::vector<Summary> SummariesDue(milliseconds now);
+  // Every count not summed up yet, due or not: at stop, so none is lost.
+  std::vector<Summary> TakeAll();
   std::size_t size() const { return bySource_.size(); }
 
   static std::string SummaryText(const Summary& summary);
 
  private:
+  std::vector<Summary> Take(milliseconds now, bool all);
+
   struct Entry {
     std::string source;
     std::deque<milliseconds> recent;  // times of the logged lines within the window

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ constexpr char kAlicePassword[] = "alice-Pw-1";
 // Two tokens already in Tokens.dat: alice at WS1, one in use now and one last used 31 days ago.
 constexpr char kLiveToken[] = "1111111111111111111111111111111111111111111111111111111111111111";
 constexpr char kOldToken[] = "2222222222222222222222222222222222222222222222222222222222222222";
+constexpr char kBobToken[] = "3333333333333333333333333333333333333333333333333333333333333333";
+constexpr char kGhostToken[] = "4444444444444444444444444444444444444444444444444444444444444444";
 
 std::string Hex(std::string_view text) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -35,7 +38,8 @@ std::string Hex(std::string_view text) {
 
 class UserPasswordTest : public ManagerTest {
  protected:
-  void StartWithPasswords(bool requirePasswords = false) {
+  // extraTokens: more lines of Tokens.dat.
+  void StartWithPasswords(bool requirePasswords = false, const std::string& extraTokens = "") {
     std::string config = kStandardConfig;
     config.insert(config.find("[alice]\r\n") + 9,
                   "PasswordHash=" + HashPassword(kAlicePassword, kMinHashIterations) + "\r\n");
@@ -47,7 +51,7 @@ class UserPasswordTest : public ManagerTest {
          {std::pair{kLiveToken, now}, std::pair{kOldToken, now - 31 * 86400}})
       tokens += Sha256Hex(token) + " " + Hex("alice") + " " + Hex("WS1") + " " +
                 std::to_string(lastUse) + "\n";
-    std::ofstream(dir.File("Tokens.dat"), std::ios::binary) << tokens;
+    std::ofstream(dir.File("Tokens.dat"), std::ios::binary) << tokens << extraTokens;
     StartManaged();
   }
 
@@ -281,6 +285,114 @@ TEST_F(UserPasswordTest, ConnectionGoneWhileWaitingIsNotChecked) {
   EXPECT_EQ(checker.checks, 1);
 }
 
+// The limit of a login that waits: 30 s after its connection opened it ends as a silent
+// connection ends, whether its check runs, waits for its turn or waits out a delay.
+class LoginLimitTest : public UserPasswordTest {
+ protected:
+  std::ptrdiff_t Count(const std::string& text) {
+    return std::count_if(logged.begin(), logged.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+  std::ptrdiff_t EndedLines() {
+    return Count(
+        "Awaiting verification has been removed from the list because he/she is not responding");
+  }
+  bool Ended(ConnectionId id) { return !InTable(id) && host.conn(id).closedByCore; }
+  // Wrong passwords from the address, one after another, each waiting out its delay.
+  void Guess(const std::string& address, int count) {
+    for (int i = 0; i < count; ++i) {
+      const ConnectionId id = Attempt("alice", "WS1", true, kWrong, address);
+      while (Outcome(id).empty()) host.AdvanceBy(milliseconds(100));
+    }
+  }
+};
+
+TEST_F(LoginLimitTest, LoginsWaitingForTheirCheckEndAt30SecondsAndTheLateAnswerIsIgnored) {
+  StartWithPasswords();
+  const ConnectionId watcher = LogIn("bob", "WS2");
+  checker.checkTime = milliseconds(40000);  // a check far slower than the limit
+  const ConnectionId running = Attempt("alice", "WS1", true, kRight, "10.0.0.1");
+  checker.checkTime = milliseconds(100);
+  host.AdvanceBy(milliseconds(100));
+  const ConnectionId queued = Attempt("alice", "WS1", true, kRight, "10.0.0.2");
+  host.AdvanceSeconds(20);
+  const ConnectionId later = Attempt("alice", "WS2", true, kRight, "10.0.0.3");
+  ASSERT_EQ(checker.checks, 1) << "one check of a user at a time";
+  const std::size_t listsBefore = Received(watcher, "userlist").size();
+
+  host.AdvanceBy(milliseconds(9800));  // 29.9 s after the first opened
+  EXPECT_TRUE(InTable(running));
+  EXPECT_EQ(EndedLines(), 0);
+  host.AdvanceBy(milliseconds(100));
+  EXPECT_TRUE(Ended(running));
+  EXPECT_TRUE(InTable(queued));
+  host.AdvanceBy(milliseconds(100));
+  EXPECT_TRUE(Ended(queued));
+  EXPECT_EQ(EndedLines(), 2);
+  EXPECT_TRUE(InTable(later)) << "20 s after it opened";
+  host.RunPending();
+  EXPECT_GT(Received(watcher, "userlist").size(), listsBefore) << "a removal broadcasts";
+
+  // The first check answers 10 s late: nothing for the closed connections, and the next
+  // login of the user takes its turn.
+  const std::size_t sentToRunning = host.conn(running).records.size();
+  host.AdvanceBy(milliseconds(9950));  // the answer came; the next check runs
+  EXPECT_EQ(host.conn(running).records.size(), sentToRunning);
+  EXPECT_EQ(Count("Accepted alice"), 0);
+  EXPECT_EQ(checker.checks, 2) << "the closed queued login is not checked";
+  host.AdvanceBy(milliseconds(600));
+  EXPECT_EQ(Outcome(later), "accepted");
+  EXPECT_EQ(Count("Accepted alice"), 1);
+  host.AdvanceSeconds(30);
+  EXPECT_TRUE(InTable(later)) << "an accepted login keeps the ordinary time-out";
+}
+
+struct DelayCase {
+  const char* name;
+  wire::Credential credential;
+};
+
+class LoginLimitInDelay : public LoginLimitTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(LoginLimitInDelay, EndsAt30SecondsAndAnIamAfterThemEndsAtOnce) {
+  StartWithPasswords();
+  const std::int64_t opened = host.nowMs();
+  const ConnectionId inDelay = core->OnClientConnected("10.0.0.66", "pc66", true);
+  const ConnectionId late = core->OnClientConnected("10.0.0.66", "pc66", true);
+  // Eight wrong passwords from 18 s on: the address then waits 8 s, past the limit.
+  host.AdvanceSeconds(18);
+  Guess("10.0.0.66", 8);
+  ASSERT_LT(host.nowMs() - opened, 27000);
+  const int checksBefore = checker.checks;
+  Bytes(inDelay, wire::BuildIamWith("alice", "WS1", GetParam().credential));
+  host.AdvanceBy(milliseconds(opened + 30000 - host.nowMs() - 1));
+  EXPECT_TRUE(InTable(inDelay));
+  EXPECT_EQ(Outcome(inDelay), "");
+  host.AdvanceBy(milliseconds(1));
+  EXPECT_TRUE(Ended(inDelay));
+  EXPECT_EQ(EndedLines(), 1);
+  EXPECT_TRUE(InTable(late)) << "no \"iam\" yet: the ordinary time-out";
+
+  Bytes(late, wire::BuildIamWith("alice", "WS1", GetParam().credential));
+  EXPECT_TRUE(Ended(late));
+  EXPECT_EQ(EndedLines(), 2);
+  host.AdvanceSeconds(40);
+  EXPECT_EQ(checker.checks, checksBefore) << "neither was checked";
+  EXPECT_TRUE(Received(inDelay, "rejected").empty());
+  EXPECT_TRUE(Received(late, "rejected").empty());
+  // A user without a password never waits, so nothing limits that login.
+  const ConnectionId bob = Connect("10.0.0.66");
+  host.AdvanceSeconds(31);
+  Bytes(bob, Iam("bob", "WS2"));
+  host.AdvanceBy(milliseconds(600));
+  EXPECT_EQ(Outcome(bob), "accepted");
+}
+
+INSTANTIATE_TEST_SUITE_P(UserPasswords, LoginLimitInDelay,
+                         ::testing::Values(DelayCase{"Password", kRight},
+                                           DelayCase{"Token", kLive}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UserPasswordTest, AtMostEightTokensPerUserLeastRecentlyUsedGoesFirst) {
   StartWithPasswords();
   std::vector<std::string> tokens;
@@ -302,6 +414,41 @@ TEST_F(UserPasswordTest, AtMostEightTokensPerUserLeastRecentlyUsedGoesFirst) {
   core->Stop();
   const std::string file = ReadFile(dir.File("Tokens.dat"));
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 8);
+}
+
+TEST_F(UserPasswordTest, TokensOfARemovedUserGoWithHimAndNeverServeTheNameAgain) {
+  const std::string now = std::to_string(SecondsOf(host.Now()));
+  // Bob keeps his token; "zed" was taken out of config.tvl while the Doriradu was stopped.
+  StartWithPasswords(false, Sha256Hex(kBobToken) + " " + Hex("bob") + " " + Hex("WS2") + " " + now +
+                                "\n" + Sha256Hex(kGhostToken) + " " + Hex("zed") + " " +
+                                Hex("WS1") + " " + now + "\n");
+  EXPECT_EQ(ReadFile(dir.File("Tokens.dat")).find(Sha256Hex(kGhostToken)), std::string::npos)
+      << "forgotten at start";
+  ASSERT_NE(ReadFile(dir.File("Tokens.dat")).find(Sha256Hex(kLiveToken)), std::string::npos);
+
+  const ConnectionId manager = LogInManager();
+  Upload(manager, {wire::BuildLine(wire::setting::kRemoveUser, "ALICE", "", "")});
+  host.AdvanceBy(milliseconds(100));
+  EXPECT_TRUE(Logged("(ADMINPC) User ALICE deleted"));
+  const std::string file = ReadFile(dir.File("Tokens.dat"));
+  EXPECT_EQ(file.find(Sha256Hex(kLiveToken)), std::string::npos);
+  EXPECT_NE(file.find(Sha256Hex(kBobToken)), std::string::npos);
+
+  // Alice's section comes back with her password (a backup put back while stopped): the
+  // old token is still refused.
+  ManagerCloses(manager);
+  core->Stop();
+  core.reset();
+  std::string config = kStandardConfig;
+  config.insert(config.find("[alice]\r\n") + 9,
+                "PasswordHash=" + HashPassword(kAlicePassword, kMinHashIterations) + "\r\n");
+  WriteConfig(config);
+  engine.Write(ini::kNullMarker, "", "", dir.File("config.tvl"));
+  StartManaged();
+  const ConnectionId again = Attempt("alice", "WS1", true, {Kind::Token, kLiveToken});
+  host.AdvanceBy(milliseconds(600));
+  EXPECT_EQ(Outcome(again), wire::kIncorrectUserPasswordText);
+  EXPECT_EQ(Outcome(LogInWithPassword()), "accepted") << "her password itself works";
 }
 
 TEST_F(UserPasswordTest, ChangingOwnPassword) {
@@ -421,6 +568,18 @@ TEST_F(UserPasswordTest, LinesAPeerCausesAreLimitedPerSource) {
   host.AdvanceSeconds(60);
   EXPECT_EQ(count("100 more lines from 10.0.0.66 were not logged"), 1);
   EXPECT_EQ(count("more lines from"), 1);
+}
+
+TEST_F(UserPasswordTest, LinesLeftOutAreSummedUpAtStopIfTheirMinuteHasNotCome) {
+  StartWithPasswords();
+  for (int i = 0; i < 30; ++i) Attempt("mallory", "WS1", false, {}, "10.0.0.66");
+  host.AdvanceSeconds(30);
+  core->Stop();
+  EXPECT_TRUE(Logged("40 more lines from 10.0.0.66 were not logged"));
+  host.AdvanceSeconds(60);
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                          [](const std::string& l) { return l.find("more lines") != l.npos; }),
+            1);
 }
 
 TEST_F(UserPasswordTest, RequirePasswordsIsWrittenAtFirstStart) {

@@ -43,6 +43,21 @@ TEST(PeerLineLimit, SourcesAreApart) {
   EXPECT_EQ(due[0].count, 80u);
 }
 
+TEST(PeerLineLimit, AtStopEveryCountIsTakenDueOrNot) {
+  PeerLineLimit limit;
+  Logged(limit, "10.0.0.1", 25, milliseconds(0));
+  Logged(limit, "10.0.0.2", 3, milliseconds(10));
+  Logged(limit, "10.0.0.3", 30, milliseconds(59990));
+  const auto all = limit.TakeAll();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].source, "10.0.0.1");
+  EXPECT_EQ(all[0].count, 5u);
+  EXPECT_EQ(all[1].source, "10.0.0.3");
+  EXPECT_EQ(all[1].count, 10u);
+  EXPECT_TRUE(limit.SummariesDue(milliseconds(200000)).empty()) << "never summed up twice";
+  EXPECT_TRUE(limit.TakeAll().empty());
+}
+
 TEST(PeerLineLimit, TableIsBoundedAndAPushedOutCountIsNotLost) {
   PeerLineLimit limit;
   Logged(limit, "first", 25, milliseconds(0));

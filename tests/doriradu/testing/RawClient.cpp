@@ -8,9 +8,12 @@ namespace tovalo::doriradu::testing {
 
 // The server writes its "Using:" line just before it opens its listeners, so a refusal
 // right after that line is tried again until the time limit.
-bool RawClient::Connect(quint16 port) {
+bool RawClient::Connect(quint16 port) { return ConnectFrom(QHostAddress(), port); }
+
+bool RawClient::ConnectFrom(const QHostAddress& source, quint16 port) {
   QDeadlineTimer deadline(kWaitMs);
   for (;;) {
+    if (!source.isNull() && !socket_.bind(source)) return false;
     socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
     if (socket_.waitForConnected(static_cast<int>(deadline.remainingTime()))) return true;
     if (socket_.error() != QAbstractSocket::ConnectionRefusedError || deadline.hasExpired()) {

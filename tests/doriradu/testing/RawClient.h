@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHostAddress>
 #include <QTcpSocket>
 
 #include <deque>
@@ -18,6 +19,9 @@ class RawClient {
 
   // Connects to 127.0.0.1:port, trying again while the port refuses, up to the limit.
   bool Connect(quint16 port);
+  // The same from another loopback source address (127.0.0.2, where a second source is
+  // the point): the kernel would pick 127.0.0.1 for any loopback destination.
+  bool ConnectFrom(const QHostAddress& source, quint16 port);
   void Send(std::string_view bytes);
   // Waits until every byte sent is in the kernel's hands; false at the time limit.
   bool Flush(int timeoutMs = kWaitMs);
