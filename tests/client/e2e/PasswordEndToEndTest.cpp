@@ -82,7 +82,10 @@ class TypingDialogs : public manager::testing::FakeDialogs {
     QTimer::singleShot(tries == 0 ? 0 : 50, [this, tries] {
       QWidget* dialog = QApplication::activeModalWidget();
       if (dialog == nullptr || dialog->objectName() != "frmPassword") {
-        if (tries < 100) TypeWhenShown(tries + 1);
+        if (tries < 100)
+          TypeWhenShown(tries + 1);
+        else if (dialog != nullptr)
+          dialog->close();  // something else asks: the test fails instead of waiting forever
         return;
       }
       for (const char* box : {"txtNewPassword", "txtConfirmPassword"})
@@ -181,6 +184,7 @@ TEST_F(PasswordEndToEndTest, SetInTheManagerAskedByTheClientOnceThenItsTokenLogs
 
   // The first start asks; the answer is typed into the Login dialog's password box.
   QList<QByteArray> tokens;
+  QByteArray traces;
   {
     auto first = Client();
     const quint16 vncPort = doriradu::testing::FreePort();
@@ -196,6 +200,7 @@ TEST_F(PasswordEndToEndTest, SetInTheManagerAskedByTheClientOnceThenItsTokenLogs
     ASSERT_TRUE(Until([&] { return !KeptTokens().isEmpty(); })) << first->output().toStdString();
     tokens = KeptTokens();
     EXPECT_EQ(first->CountLines("login dialog"), 1) << first->output().toStdString();
+    traces += first->output().toUtf8();
     ASSERT_TRUE(::kill(static_cast<pid_t>(first->pid()), SIGTERM) == 0);
     ASSERT_TRUE(first->WaitForExit());
   }
@@ -205,6 +210,7 @@ TEST_F(PasswordEndToEndTest, SetInTheManagerAskedByTheClientOnceThenItsTokenLogs
     second->Start();
     ASSERT_TRUE(second->WaitForLine("record accepted")) << second->output().toStdString();
     EXPECT_EQ(second->CountLines("login dialog"), 0) << second->output().toStdString();
+    traces += second->output().toUtf8();
     for (const QByteArray& token : KeptTokens())
       if (!tokens.contains(token)) tokens.append(token);
   }
@@ -248,6 +254,7 @@ TEST_F(PasswordEndToEndTest, SetInTheManagerAskedByTheClientOnceThenItsTokenLogs
       {"config.tvl unscrambled", config},
       {"Tokens.dat", FileBytes(folder_.File("Tokens.dat"))},
       {"options dump", FileBytes(DumpPath())},
+      {"the client's trace", traces},
       {"the client's token file", FileBytes(dataHome_.filePath("Tovalo2/tokens"))},
   };
   ASSERT_FALSE(tokens.isEmpty());
