@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
   qtkeychain-qt6-dev
+  gnome-keyring dbus-daemon  # the token store's keyring tests: a Secret Service on a private bus
   fonts-liberation2
   clang libclang-rt-14-dev
   ccache mold

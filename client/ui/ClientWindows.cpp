@@ -26,6 +26,11 @@ ClientWindows::ClientWindows(ClientCore& core, platform::SettingsStore& store, H
         -> std::optional<std::pair<QString, QString>> {
       LoginDialog dialog(store_, name);
       dialog.AskPassword(reason);
+      // Told from inside the dialog's loop: by then it is up and its password box has the keys.
+      if (hooks_.trace)
+        QTimer::singleShot(0, &dialog, [this, reason] {
+          hooks_.trace("login dialog with password box: " + reason);
+        });
       if (dialog.exec() != QDialog::Accepted || !dialog.confirmed()) return std::nullopt;
       return std::pair{dialog.name(), dialog.password()};
     };

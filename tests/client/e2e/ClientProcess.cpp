@@ -15,6 +15,18 @@ void ClientProcess::AddClientSetting(const QString& line) {
   if (store.open(QIODevice::Append)) store.write((line + "\n").toUtf8());
 }
 
+// A section named again is read as one with the first.
+void ClientProcess::AddSetting(const QString& section, const QString& line) {
+  QFile store(StorePath());
+  if (store.open(QIODevice::Append))
+    store.write(("[" + section + "]\n" + line + "\n[Client]\n").toUtf8());
+}
+
+void ClientProcess::SetEnvironment(const QString& name, const QString& value) {
+  extra_.insert(name, value);
+  process_.setProcessEnvironment(environment());
+}
+
 ClientProcess::ClientProcess(QString serverName, std::uint16_t port, QString loginName) {
   QDir(config_.path()).mkpath("Tovalo2");
   QFile store(StorePath());
@@ -34,6 +46,7 @@ QProcessEnvironment ClientProcess::environment() const {
   env.insert("XDG_CONFIG_HOME", config_.path());
   env.insert("XDG_RUNTIME_DIR", runtime_.path());
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  for (const QString& name : extra_.keys()) env.insert(name, extra_.value(name));
   return env;
 }
 

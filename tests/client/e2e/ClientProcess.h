@@ -28,6 +28,10 @@ class ClientProcess {
   qint64 pid() const { return process_.processId(); }
   // One more line for the store (before Start), such as "RetryDelay=100" under [Client].
   void AddClientSetting(const QString& line);
+  // The same under another section, such as "Tls=true" under [Server].
+  void AddSetting(const QString& section, const QString& line);
+  // A variable of the program's environment (before Start), such as XDG_DATA_HOME.
+  void SetEnvironment(const QString& name, const QString& value);
   bool running() const { return process_.state() != QProcess::NotRunning; }
   QString output();
   QString configHome() const { return config_.path(); }
@@ -41,6 +45,7 @@ class ClientProcess {
   QTemporaryDir config_;
   QTemporaryDir runtime_;
   QProcess process_;
+  QProcessEnvironment extra_;
   QByteArray partial_;
   QStringList lines_;
 };

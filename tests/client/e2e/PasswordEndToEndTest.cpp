@@ -1,34 +1,40 @@
-// Users' passwords against the real tovalo2-doriradu: the Manager's upload sets one over its
-// encrypted port; the client's own core and socket adapter are asked for it, log in, and
-// log in again after a restart with the kept token without asking; a plain connection
-// with the same login name is refused.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+// Users' passwords with the real programs and the real tovalo2-doriradu: the Manager (its
+// windows offscreen, in this process) gives a user a password through "Set Password…" over
+// the encrypted manager port; the real tovalo2 asks for it in its Login dialog, where the
+// test types it as a user would (the program runs on Qt's vnc platform), logs in, and after a
+// restart logs in with the kept token without asking; a plain connection with the same login
+// name is refused; neither the password nor the token is anywhere in clear.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QProcess>
-#include <QSslSocket>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
+#include <signal.h>
+
 #include <memory>
 
-#include "EventWait.h"
+#include "ClientProcess.h"
 #include "DataFolder.h"
 #include "DoriraduProcess.h"
-#include "client/core/ClientCore.h"
-#include "client/net/SocketHost.h"
-#include "common/platform/ServerTrust.h"
+#include "EventWait.h"
+#include "FreePort.h"
+#include "VncKeyboard.h"
+#include "common/ini/IniTab.h"
 #include "common/platform/SettingsStore.h"
-#include "common/platform/Tone.h"
-#include "common/wire/ClientMessages.h"
-#include "common/wire/ManagerMessages.h"
 #include "common/wire/PasswordMessages.h"
 #include "common/wire/Record.h"
-#include "tovalo2/BuildSettings.h"
+#include "manager/app/ManagerApp.h"
+#include "tests/manager/ui/FakeDialogs.h"
 
 namespace tovalo::client::testing {
 namespace {
@@ -38,6 +44,7 @@ using doriradu::testing::DoriraduProcess;
 
 constexpr char kManagerPassword[] = "manager pass";
 constexpr char kUserPassword[] = "alice's secret";
+constexpr char kAskedLine[] = "login dialog with password box: Password needed";
 
 QString Fingerprint(const QString& dataDir) {
   QProcess print;
@@ -55,154 +62,210 @@ bool SetManagerPassword(const QString& dataDir) {
   return set.waitForFinished(kWaitMs) && set.exitCode() == 0;
 }
 
-// The kept token between two runs of the client, in memory.
-class MemoryTokens : public TokenKeeper {
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The Manager's questions scripted, except "Set Password…": its real dialog, typed into
+// with the keyboard once it is up.
+class TypingDialogs : public manager::testing::FakeDialogs {
  public:
-  std::string Load(const std::string& s, const std::string& l) override { return kept[s + l]; }
-  void Save(const std::string& s, const std::string& l, const std::string& t) override {
-    kept[s + l] = t;
+  bool SetUserPassword(const QString& login, const PasswordCheck& check) override {
+    passwordLogins.push_back(login);
+    TypeWhenShown(0);
+    return real_.SetUserPassword(login, check);
   }
-  void Forget(const std::string& s, const std::string& l) override { kept.erase(s + l); }
-  std::map<std::string, std::string> kept;
-};
-
-// One run of the client over TLS; the Login dialog's password box answered by the test.
-class PasswordClient : public ClientEvents {
- public:
-  PasswordClient(quint16 port, platform::SettingsStore& store, TokenKeeper& tokens) : host_(tone_) {
-    host_.setTls(true);
-    host_.setTrust(
-        platform::StoreTrustHooks(store, [](const QString&, const QString&) { return true; }));
-    ClientConfig config;
-    config.serverName = "127.0.0.1";
-    config.serverPort = port;
-    config.loginName = "demo1";
-    config.workstationName = "pc-alice";
-    core_ = std::make_unique<ClientCore>(host_, config);
-    core_->setEvents(this);
-    core_->setTokenKeeper(&tokens);
-    host_.setCore(core_.get());
-  }
-  ~PasswordClient() override {
-    host_.setCore(nullptr);
-    core_.reset();
-  }
-  void Start() { core_->Start(); }
-  bool accepted() const { return core_->state().accepted; }
-
-  void OnPasswordNeeded(const std::string& reason) override {
-    reasons.push_back(reason);
-    core_->LogInWithPassword("demo1", kUserPassword);
-  }
-  void OnNotice(const Notice& notice) override { notices.push_back(notice.text); }
-
-  std::vector<std::string> reasons, notices;
 
  private:
-  platform::RecordingTone tone_;
-  SocketHost host_;
-  std::unique_ptr<ClientCore> core_;
+  void TypeWhenShown(int tries) {
+    QTimer::singleShot(tries == 0 ? 0 : 50, [this, tries] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr || dialog->objectName() != "frmPassword") {
+        if (tries < 100)
+          TypeWhenShown(tries + 1);
+        else if (dialog != nullptr)
+          dialog->close();  // something else asks: the test fails instead of waiting forever
+        return;
+      }
+      for (const char* box : {"txtNewPassword", "txtConfirmPassword"})
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(box), kUserPassword);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+  }
+
+  manager::ui::WindowDialogs real_;
 };
 
 class PasswordEndToEndTest : public ::testing::Test {
  protected:
-  void StartServer() {
+  void SetUp() override {
     folder_.WriteConfig({{"demo1", "Alice"}, {"demo2", "Bob"}});
     ASSERT_TRUE(SetManagerPassword(folder_.path()));
     ASSERT_TRUE(server_.StartAndWaitReady()) << server_.standardError().toStdString();
     fingerprint_ = Fingerprint(folder_.path());
-    ASSERT_FALSE(fingerprint_.isEmpty());
+    ASSERT_EQ(fingerprint_.size(), 95) << fingerprint_.toStdString();
   }
 
-  // The Manager's upload over the encrypted manager port, the Doriradu's certificate
-  // checked against the fingerprint it printed, until "passwordusers" names the user; false
-  // when the Doriradu does not know users' passwords (no "passwordusers" after "accepted").
-  bool UploadUserPassword(const std::string& login, const std::string& password) {
-    QSslSocket socket;
-    QObject::connect(&socket, &QSslSocket::sslErrors, [&](const QList<QSslError>&) {
-      if (platform::FingerprintOf(socket.peerCertificate()) == fingerprint_)
-        socket.ignoreSslErrors();
-    });
-    socket.connectToHostEncrypted("127.0.0.1", folder_.managerTlsPort());
-    if (!socket.waitForEncrypted(kWaitMs)) return false;
-    const std::string login1 = wire::BuildPassword(kManagerPassword, build::kLoginPhrase, "e2e");
-    socket.write(login1.data(), static_cast<qint64>(login1.size()));
-    QByteArray got;
-    const auto wait = [&](const QByteArray& needle) {
-      return Until([&] {
-        socket.waitForReadyRead(50);
-        got += socket.readAll();
-        return got.contains(needle);
-      });
+  // The Manager, the Doriradu's pin in its store, sets the password and waits until the
+  // Doriradu's list of password users names demo1; then fetches the options dump.
+  void SetPasswordInTheManager() {
+    platform::SettingsStore settings(managerHome_.filePath("Tovalo2.conf"));
+    settings.WriteFlag("Server", "Tls", true);
+    settings.Write("Server", "Fingerprint", fingerprint_);
+    manager::AppEnvironment environment;
+    environment.settingsFile = managerHome_.filePath("Tovalo2.conf");
+    environment.optionsDumpPath = DumpPath();
+    environment.computerName = "ADMINPC";
+    manager::ManagerApp app(environment, &dialogs_);
+    app.Start();
+    const auto find = [&app](const char* name) { return app.window().findChild<QWidget*>(name); };
+    qobject_cast<QLineEdit*>(find("txtServerName"))->setText("127.0.0.1");
+    qobject_cast<QLineEdit*>(find("txtServerPort"))
+        ->setText(QString::number(folder_.managerTlsPort()));
+    qobject_cast<QLineEdit*>(find("txtPassword"))->setText(kManagerPassword);
+    QTest::mouseClick(find("cmdConnect"), Qt::LeftButton);
+    ASSERT_TRUE(Until([&] { return app.core().phase() == manager::Phase::Editing; }))
+        << server_.lines().join("\n").toStdString();
+
+    auto* users = qobject_cast<QTableWidget*>(find("grdUsers"));
+    const auto passwordOf = [users](const QString& login) {
+      for (int row = 0; row < users->rowCount(); ++row)
+        if (users->item(row, 0)->text() == login) return users->item(row, 4)->text();
+      return QString();
     };
-    if (!wait("done\xDE")) return false;
-    if (!got.contains("passwordusers\xDE")) return false;
-    const std::string upload = wire::BuildUploadRecord(
-        wire::BuildUploadBody({wire::BuildSetUserPasswordLine(login, password)},
-                              {false, std::to_string(folder_.clientPort()), true}));
-    socket.write(upload.data(), static_cast<qint64>(upload.size()));
-    got.clear();
+    ASSERT_EQ(passwordOf("demo1"), "No");
+    for (int row = 0; row < users->rowCount(); ++row)
+      if (users->item(row, 0)->text() == "demo1") users->selectRow(row);
+    QTest::mouseClick(find("cmdSetPassword"), Qt::LeftButton);
+    ASSERT_EQ(dialogs_.passwordLogins, std::vector<QString>{"demo1"});
+    ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
+    QTest::mouseClick(find("cmdApply"), Qt::LeftButton);
     // The hash is made off the Doriradu's event thread; the list after it names the user.
-    const bool answered =
-        wait(QByteArray::fromStdString(wire::BuildPasswordUsers({login})).chopped(1));
-    socket.disconnectFromHost();
-    return answered;
+    ASSERT_TRUE(Until([&] { return passwordOf("demo1") == "Yes"; }))
+        << server_.lines().join("\n").toStdString();
+    EXPECT_EQ(passwordOf("demo2"), "No");
+
+    dialogs_.answers = {false};  // "Open Options Dump?"
+    QTest::mouseClick(find("cmdOptionsDump"), Qt::LeftButton);
+    ASSERT_TRUE(Until([&] { return !FileBytes(DumpPath()).isEmpty(); }));
   }
 
-  QTemporaryDir home_;
-  platform::SettingsStore store_{QDir(home_.path()).filePath("Tovalo2.conf")};
+  // A run of the real client over TLS, the Doriradu pinned, its token file under dataHome_
+  // and a session bus that does not exist: no keyring.
+  std::unique_ptr<ClientProcess> Client() {
+    auto client = std::make_unique<ClientProcess>("127.0.0.1", folder_.clientPort(), "demo1");
+    client->AddSetting("Server", "Tls=true");
+    client->AddSetting("Server", "ServerTlsPort=" + QString::number(folder_.clientTlsPort()));
+    client->AddSetting("Server", "Fingerprint=" + fingerprint_);
+    client->SetEnvironment("XDG_DATA_HOME", dataHome_.path());
+    client->SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dataHome_.filePath("no-bus"));
+    return client;
+  }
+  // The client's kept tokens: the file's "key token" lines.
+  QList<QByteArray> KeptTokens() const {
+    QList<QByteArray> tokens;
+    for (const QByteArray& line : FileBytes(dataHome_.filePath("Tovalo2/tokens")).split('\n'))
+      if (const qsizetype space = line.indexOf(' '); space > 0) tokens.append(line.mid(space + 1));
+    return tokens;
+  }
+  QString DumpPath() const { return managerHome_.filePath("options.txt"); }
+
+  QTemporaryDir managerHome_;
+  QTemporaryDir dataHome_;
   DataFolder folder_;
   DoriraduProcess server_{folder_.path()};
   QString fingerprint_;
+  TypingDialogs dialogs_;
 };
 
-TEST_F(PasswordEndToEndTest, AskedOnceThenTheTokenLogsInAndPlainIsRefused) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
-  if (!UploadUserPassword("demo1", kUserPassword))
-    GTEST_SKIP() << "this Doriradu does not handle users' passwords";
+TEST_F(PasswordEndToEndTest, SetInTheManagerAskedByTheClientOnceThenItsTokenLogsIn) {
+  ASSERT_NO_FATAL_FAILURE(SetPasswordInTheManager());
 
-  MemoryTokens tokens;
+  // The first start asks; the answer is typed into the Login dialog's password box.
+  QList<QByteArray> tokens;
+  QByteArray traces;
   {
-    PasswordClient first(folder_.clientTlsPort(), store_, tokens);
-    first.Start();
-    ASSERT_TRUE(Until([&] { return first.accepted(); }))
-        << server_.lines().join("\n").toStdString();
-    ASSERT_EQ(first.reasons, std::vector<std::string>{"Password needed"})
-        << server_.lines().join("\n").toStdString();
-    EXPECT_TRUE(first.notices.empty());
-    ASSERT_TRUE(Until([&] { return !tokens.kept.empty(); }));
+    auto first = Client();
+    const quint16 vncPort = doriradu::testing::FreePort();
+    first->SetEnvironment("QT_QPA_PLATFORM", QString("vnc:port=%1:size=800x600").arg(vncPort));
+    first->Start();
+    ASSERT_TRUE(first->WaitForLine(kAskedLine)) << first->output().toStdString();
+    VncKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Connect(vncPort)) << keyboard.error().toStdString();
+    keyboard.Type(kUserPassword);
+    keyboard.PressReturn();
+    ASSERT_TRUE(first->WaitForLine("record accepted"))
+        << first->output().toStdString() << server_.lines().join("\n").toStdString();
+    ASSERT_TRUE(Until([&] { return !KeptTokens().isEmpty(); })) << first->output().toStdString();
+    tokens = KeptTokens();
+    EXPECT_EQ(first->CountLines("login dialog"), 1) << first->output().toStdString();
+    traces += first->output().toUtf8();
+    ASSERT_TRUE(::kill(static_cast<pid_t>(first->pid()), SIGTERM) == 0);
+    ASSERT_TRUE(first->WaitForExit());
   }
   // The next start: the kept token, no question.
   {
-    PasswordClient second(folder_.clientTlsPort(), store_, tokens);
-    second.Start();
-    ASSERT_TRUE(Until([&] { return second.accepted(); }));
-    EXPECT_TRUE(second.reasons.empty());
+    auto second = Client();
+    second->Start();
+    ASSERT_TRUE(second->WaitForLine("record accepted")) << second->output().toStdString();
+    EXPECT_EQ(second->CountLines("login dialog"), 0) << second->output().toStdString();
+    traces += second->output().toUtf8();
+    for (const QByteArray& token : KeptTokens())
+      if (!tokens.contains(token)) tokens.append(token);
   }
+  // Both logins in the Doriradu's events (the lines read as they come).
+  const auto acceptances = [&] {
+    server_.WaitForLine("a line never written", 50);
+    return server_.lines().filter("Accepted demo1 under the alias Alice").size();
+  };
+  EXPECT_TRUE(Until([&] { return acceptances() >= 2; }, 5000))
+      << server_.lines().join("\n").toStdString();
+
   // A raw plain connection with the same login name.
   QTcpSocket plain;
   plain.connectToHost("127.0.0.1", folder_.clientPort());
   ASSERT_TRUE(plain.waitForConnected(kWaitMs));
   QByteArray got;
-  ASSERT_TRUE(Until([&] {
-    plain.waitForReadyRead(50);
-    got += plain.readAll();
-    return got.contains("identify");
-  }));
+  const auto receive = [&](const char* needle) {
+    return Until([&] {
+      plain.waitForReadyRead(50);
+      got += plain.readAll();
+      return got.contains(needle);
+    });
+  };
+  ASSERT_TRUE(receive("identify"));
   const std::string iam = wire::BuildRecord("iam", "demo1", "pc-laptop", "");
   plain.write(iam.data(), static_cast<qint64>(iam.size()));
-  ASSERT_TRUE(Until([&] {
-    plain.waitForReadyRead(50);
-    got += plain.readAll();
-    return got.contains("rejected");
-  }));
+  ASSERT_TRUE(receive("rejected"));
   EXPECT_TRUE(got.contains(QByteArray::fromStdString(std::string(wire::kEncryptionNeededText))));
   EXPECT_FALSE(got.contains("accepted"));
-  // Neither the password nor the token in the Doriradu's log.
-  for (const QString& line : server_.lines()) {
-    EXPECT_FALSE(line.contains(kUserPassword)) << line.toStdString();
-    for (const auto& [key, token] : tokens.kept)
-      EXPECT_FALSE(line.contains(QString::fromStdString(token))) << line.toStdString();
+
+  // The Doriradu keeps a hash only.
+  ini::IniTab engine(ini::IniTabMode::Doriradu);
+  EXPECT_TRUE(
+      QString::fromStdString(engine.ReadWhole("demo1", "PasswordHash", "", folder_.config()))
+          .startsWith("$pbkdf2-sha256$"));
+  const QByteArray config = QByteArray::fromStdString(engine.Serialize(folder_.config()));
+  const std::vector<std::pair<QString, QByteArray>> places = {
+      {"Doriradu.log", FileBytes(folder_.File("Doriradu.log"))},
+      {"standard output", server_.lines().join("\n").toUtf8() + server_.standardError().toUtf8()},
+      {"config.tvl as stored", FileBytes(folder_.File("config.tvl"))},
+      {"config.tvl unscrambled", config},
+      {"Tokens.dat", FileBytes(folder_.File("Tokens.dat"))},
+      {"options dump", FileBytes(DumpPath())},
+      {"the client's trace", traces},
+      {"the client's token file", FileBytes(dataHome_.filePath("Tovalo2/tokens"))},
+  };
+  ASSERT_FALSE(tokens.isEmpty());
+  ASSERT_TRUE(config.contains("demo1"));
+  for (const auto& [place, bytes] : places) {
+    SCOPED_TRACE(place.toStdString());
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.contains(kUserPassword));
+    EXPECT_FALSE(bytes.contains(kManagerPassword));
+    if (place == "the client's token file") continue;
+    for (const QByteArray& token : tokens) EXPECT_FALSE(bytes.contains(token)) << token.constData();
   }
 }
 
