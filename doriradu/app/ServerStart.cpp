@@ -80,8 +80,7 @@ int RunServer(QCoreApplication& app, const StartOptions& options, const Windowed
     return 1;
   }
   if (options.setManagerPassword) return SetManagerPasswordFromInput(dataDir, program);
-  if (options.printFingerprint)
-    return PrintFingerprint(dataDir, platform::ComputerName(), program);
+  if (options.printFingerprint) return PrintFingerprint(dataDir, platform::ComputerName(), program);
   // The lock lives in the data folder itself, so it holds for every user of the machine.
   platform::SingleInstance instance(kInstanceName, dataDir);
   if (instance.AnotherInstanceRuns(dataDir)) {
@@ -115,6 +114,9 @@ int RunServer(QCoreApplication& app, const StartOptions& options, const Windowed
   host.SetEvents(ListenerKind::ClientTls, ClientEvents(core, true));
   host.SetEvents(ListenerKind::ManagerTls, ManagerEvents(core, true));
   host.SetLog([&core](std::string_view line) { core.eventLog().LogEvent(line); });
+  host.SetPeerLog([&core](std::string_view address, std::string_view line) {
+    core.LogFromPeer(address, line);
+  });
   // Without windows, standard output is where the operator reads the events.
   if (!windows) {
     PrepareEventOutput();

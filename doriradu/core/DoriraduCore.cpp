@@ -152,12 +152,18 @@ QueuedMessages& DoriraduCore::queuedMessages() { return state_->queued; }
 
 MobileQueue& DoriraduCore::mobileQueue() { return state_->mobileQueue; }
 
+void DoriraduCore::LogFromPeer(std::string_view peerAddress, std::string_view line) {
+  doriradu::LogFromPeer(*state_, peerAddress, line);
+}
+
 std::string DoriraduCore::usingText() const {
   const DoriraduSettings& settings = state_->settings;
   std::string ports;
   if (settings.plainPorts) ports = "Port " + std::to_string(settings.clientPort);
   if (state_->options.encryptedPorts)
     ports += (ports.empty() ? "TLS port " : ", TLS port ") + std::to_string(settings.clientTlsPort);
+  // The plain ports switched off and no usable certificate: nothing a client can reach.
+  if (ports.empty()) ports = "no port open";
   return state_->options.computerName + " (" + ports + ")";
 }
 

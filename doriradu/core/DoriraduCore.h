@@ -64,6 +64,9 @@ class DoriraduCore {
   void OnClientBytes(ConnectionId id, std::string_view bytes);
   void OnClientBytesWritten(ConnectionId id);
   void OnClientClosed(ConnectionId id);
+  // A line a peer caused outside any connection's records (a failed TLS handshake): logged
+  // within the limit of lines per source.
+  void LogFromPeer(std::string_view peerAddress, std::string_view line);
 
   // Observable state for the windows and the headless output.
   EventLog& eventLog();

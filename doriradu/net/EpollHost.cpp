@@ -64,6 +64,11 @@ const char* KindName(ListenerKind kind) {
   return "manager TLS";
 }
 
+std::string DurationText(std::chrono::milliseconds time) {
+  if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
+  return std::to_string(time.count()) + " ms";
+}
+
 bool Encrypted(ListenerKind kind) {
   return kind == ListenerKind::ClientTls || kind == ListenerKind::ManagerTls;
 }
@@ -390,9 +395,12 @@ void EpollHost::Adopt(ListenerKind kind, int fd, const QHostAddress& peer) {
   }
   Connection* adopted = connection.get();
   byFd_[fd] = std::move(connection);
-  if (adopted->tls) StartTls(*adopted);
   // No reverse lookup: the host name is the address text, known at once.
   const std::string address = PlainAddressText(peer);
+  if (adopted->tls) {
+    adopted->address = address;
+    StartTls(*adopted);
+  }
   accepting_ = fd;
   const ConnectionId id = it->second.connected(address, address);
   if (accepting_ != fd) return;  // bound by the core's first send
@@ -447,7 +455,7 @@ void EpollHost::StartTls(Connection& connection) {
         if (c->closing) {
           Destroy(fd);
         } else {
-          PeerGone(*c);
+          HandshakeFailed(*c, "did not finish within " + DurationText(handshakeTimeout_));
         }
       });
 }
@@ -459,6 +467,7 @@ bool EpollHost::StepHandshake(Connection& connection) {
     case TlsSession::Result::Done:
       if (connection.handshakeTimer != 0) ownTimers_.Cancel(connection.handshakeTimer);
       connection.handshakeTimer = 0;
+      std::string().swap(connection.address);
       TrimSoon();
       MarkDirty(connection);  // what the core said meanwhile ("identify") goes out now
       return true;
@@ -468,10 +477,23 @@ bool EpollHost::StepHandshake(Connection& connection) {
     case TlsSession::Result::WantWrite:
       ArmWrite(connection, true);
       return false;
+    case TlsSession::Result::Failed:
+      HandshakeFailed(connection, "failed: " + connection.tls->failure());
+      return false;
     default:
       PeerGone(connection);
       return false;
   }
+}
+
+// Logged as a line the peer caused, then closed as a peer that went.
+void EpollHost::HandshakeFailed(Connection& connection, std::string_view why) {
+  if (peerLog_) {
+    const std::string address = connection.address;
+    peerLog_(address, "The TLS handshake with " + address + " " + std::string(why));
+  }
+  // The log may not close it, but look again all the same.
+  if (AtFd(connection.fd) == &connection) PeerGone(connection);
 }
 
 void EpollHost::SweepIdleTls() {

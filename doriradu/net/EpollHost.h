@@ -55,6 +55,10 @@ class EpollHost final : public QObject, public Host {
   void SetEvents(ListenerKind kind, ConnectionEvents events);
   // Where the adapter's own few log lines go (the listeners' shortage of descriptors).
   void SetLog(Log log) { log_ = std::move(log); }
+  // Where the lines a peer causes go (failed TLS handshakes), with the peer's address, so
+  // they can be limited per source.
+  using PeerLog = std::function<void(std::string_view address, std::string_view line)>;
+  void SetPeerLog(PeerLog log) { peerLog_ = std::move(log); }
   // The address a listener binds to from its next opening on (default: every address).
   void SetListenAddress(ListenerKind kind, const QHostAddress& address) {
     addresses_[kind] = address;
@@ -103,9 +107,10 @@ class EpollHost final : public QObject, public Host {
     bool wroteUnreported = false;  // a large send went out inside Send: told at pass end
     TimerHandle graceTimer = 0;
     std::unique_ptr<TlsSession> tls;  // on an encrypted listener's connections
+    std::string address;              // of the peer, while its TLS handshake lasts
     TimerHandle handshakeTimer = 0;
-    bool tlsBusy = false;   // read or written since the last sweep
-    bool tlsHolds = false;  // may hold record buffers
+    bool tlsBusy = false;      // read or written since the last sweep
+    bool tlsHolds = false;     // may hold record buffers
     std::uint64_t serial = 0;  // never reused, unlike the descriptor
   };
 
@@ -116,6 +121,7 @@ class EpollHost final : public QObject, public Host {
   void ReadFrom(Connection& connection);
   void ReadTls(Connection& connection);
   bool StepHandshake(Connection& connection);
+  void HandshakeFailed(Connection& connection, std::string_view why);
   void StartTls(Connection& connection);
   SocketOutput::Flush WriteOut(Connection& connection, std::size_t& written);
   SocketOutput::Flush WriteTls(Connection& connection, std::size_t& written);
@@ -151,6 +157,7 @@ class EpollHost final : public QObject, public Host {
   std::map<ListenerKind, QHostAddress> addresses_;
   std::map<ListenerKind, std::unique_ptr<TcpListener>> listeners_;
   Log log_;
+  PeerLog peerLog_;
   std::function<void()> passBegins_, passEnds_;
   TimerQueue timers_;            // the core's continuations
   TimerQueue ownTimers_;         // the adapter's: close grace times, the accept retry

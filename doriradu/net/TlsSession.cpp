@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tovalo::doriradu {
 
@@ -34,10 +35,20 @@ TlsSession::Result TlsSession::Outcome(int returned) {
     default:
       break;
   }
-  const bool interrupted = error == SSL_ERROR_SYSCALL && errno == EINTR;
+  const int number = errno;
+  const bool interrupted = error == SSL_ERROR_SYSCALL && number == EINTR;
+  const char* reason = ERR_reason_error_string(ERR_peek_last_error());
   ERR_clear_error();
   if (interrupted) return Result::WantRead;
-  return error == SSL_ERROR_SYSCALL && errno == 0 ? Result::Closed : Result::Failed;
+  if (error == SSL_ERROR_SYSCALL && number == 0) return Result::Closed;
+  if (reason != nullptr) {
+    failure_ = reason;
+  } else if (error == SSL_ERROR_SYSCALL) {
+    failure_ = std::strerror(number);
+  } else {
+    failure_ = "TLS error " + std::to_string(error);
+  }
+  return Result::Failed;
 }
 
 TlsSession::Result TlsSession::Handshake() {

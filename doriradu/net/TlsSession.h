@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 typedef struct ssl_st SSL;
@@ -38,6 +39,8 @@ class TlsSession {
   // connection then holds only its session state.
   // True when there were buffers to give back.
   bool ReleaseBuffers();
+  // Why the last call Failed, in OpenSSL's words (never the peer's own text).
+  const std::string& failure() const { return failure_; }
 
  private:
   Result Outcome(int returned);
@@ -45,6 +48,7 @@ class TlsSession {
   SSL* ssl_ = nullptr;
   bool established_ = false;
   std::size_t retryLength_ = 0;  // a write the socket did not finish
+  std::string failure_;
 };
 
 }  // namespace tovalo::doriradu

@@ -69,8 +69,8 @@ TEST_F(EncryptedPortsTest, KeysAreReadAndAWrongOneIsNoted) {
 TEST_F(EncryptedPortsTest, PlainPortsFalseKeepsThePlainListenersClosed) {
   WriteConfig("[#General]\r\nPlainPorts=False\r\n[alice]\r\nAlias=A");
   StartManaged();
-  EXPECT_EQ(host.listens, (Listens{{ListenerKind::ClientTls, 5125},
-                                   {ListenerKind::ManagerTls, 5128}}));
+  EXPECT_EQ(host.listens,
+            (Listens{{ListenerKind::ClientTls, 5125}, {ListenerKind::ManagerTls, 5128}}));
   EXPECT_TRUE(Logged("PlainPorts is False: the unencrypted ports stay closed"));
   EXPECT_EQ(core->usingText(), "OFFICE (TLS port 5125)");
 
@@ -152,6 +152,16 @@ TEST_F(ManagerTest, WithoutCertificateTheTlsPortsOpenOnlyOnceOneIsThere) {
   EXPECT_EQ(host.listening[ListenerKind::ManagerTls], 5128);
   EXPECT_EQ(core->usingText(), "OFFICE (Port 5124, TLS port 6200)");
   EXPECT_EQ(core->fingerprint(), "AB:CD");
+}
+
+TEST_F(ManagerTest, WithThePlainPortsOffAndNoCertificateNoPortIsOpen) {
+  WriteConfig("[#General]\r\nPlainPorts=False\r\n[alice]\r\nAlias=A");
+  StartManaged();
+  EXPECT_TRUE(host.listening.empty());
+  EXPECT_EQ(core->usingText(), "OFFICE (no port open)");
+  core->SetFingerprint("AB:CD");
+  core->OpenEncryptedPorts();
+  EXPECT_EQ(core->usingText(), "OFFICE (TLS port 5125)");
 }
 
 TEST_F(ManagerTest, ConnectionsCarryWhetherTheyAreEncrypted) {

@@ -108,7 +108,8 @@ TEST_F(TlsEndToEnd, PrintFingerprintMakesTheCertificateOnceAndPrintsOnlyItsFinge
   EXPECT_EQ(first.out.count('\n'), 1) << "the only line";
   const QString fingerprint = first.out.trimmed();
   EXPECT_TRUE(kFingerprint.match(fingerprint).hasMatch()) << fingerprint.toStdString();
-  struct stat tls {}, key {};
+  struct stat tls {
+  }, key{};
   ASSERT_EQ(::stat(QFile::encodeName(folder.File("tls")).constData(), &tls), 0);
   ASSERT_EQ(::stat(QFile::encodeName(folder.File("tls/key.pem")).constData(), &key), 0);
   EXPECT_EQ(tls.st_mode & 0777, 0700u);
@@ -157,6 +158,35 @@ TEST_F(TlsEndToEnd, PlainAndTlsClientsMessageEachOther) {
   const auto atAlice = Next(*alice, "message");
   ASSERT_TRUE(atAlice.has_value());
   EXPECT_EQ(atAlice->field(2), "Yes, encrypted");
+}
+
+// Unencrypted bytes on the encrypted port: each failed handshake is a line the peer caused,
+// logged within the limit of lines per source; the rest are counted, and summed up at stop.
+TEST_F(TlsEndToEnd, FailedHandshakesAreLoggedWithinTheLimitPerSource) {
+  ASSERT_TRUE(server->StartAndWaitReady());
+  constexpr int kTries = 30;
+  const std::string plain = wire::BuildIam("alice", "WS-A");
+  for (int i = 0; i < kTries; ++i) {
+    RawClient client;
+    ASSERT_TRUE(client.Connect(folder.clientTlsPort()));
+    client.Send(plain);
+    EXPECT_TRUE(client.WaitForClose());
+  }
+  ASSERT_TRUE(server->SendSignal(SIGTERM));
+  ASSERT_TRUE(server->WaitForExit());
+  const QString prefix = "The TLS handshake with 127.0.0.1 failed: ";
+  int logged = 0, summed = 0;
+  const QRegularExpression summary(R"((\d+) more lines from 127\.0\.0\.1 were not logged)");
+  for (const QString& line : server->lines()) {
+    if (const int at = line.indexOf(prefix); at >= 0) {
+      ++logged;
+      EXPECT_GT(line.size(), at + prefix.size()) << "with OpenSSL's reason";
+    }
+    if (const auto match = summary.match(line); match.hasMatch())
+      summed += match.captured(1).toInt();
+  }
+  EXPECT_GE(logged, 1);
+  EXPECT_EQ(logged + summed, kTries);
 }
 
 // SIGHUP: a good pair serves new connections while the old ones go on; a broken one is

@@ -84,6 +84,9 @@ class TlsHostTest : public ::testing::Test {
                      },
                      [this](ConnectionId id, std::string_view bytes) { Relay(id, bytes); },
                      [](ConnectionId) {}, [this](ConnectionId id) { core_.closed.push_back(id); }});
+    host_.SetPeerLog([this](std::string_view address, std::string_view line) {
+      peerLines_.emplace_back(address, line);
+    });
     std::string reason;
     ASSERT_TRUE(host_.Listen(ListenerKind::ClientTls, port_, reason)) << reason;
   }
@@ -117,6 +120,7 @@ class TlsHostTest : public ::testing::Test {
   std::shared_ptr<TlsContext> context_;
   quint16 port_ = FreePort();
   RelayCore core_;
+  std::vector<std::pair<std::string, std::string>> peerLines_;  // address, line
   EpollHost host_;
 };
 
@@ -170,6 +174,10 @@ TEST_F(TlsHostTest, PlainBytesOnTheTlsPortGetNoConnection) {
   EXPECT_TRUE(plain.WaitForClose());
   ASSERT_TRUE(WaitFor([&] { return core_.closed.size() == 1; }));
   EXPECT_TRUE(core_.received.empty()) << "nothing unencrypted reaches the core";
+  ASSERT_EQ(peerLines_.size(), 1u);
+  EXPECT_EQ(peerLines_[0].first, "127.0.0.1");
+  EXPECT_EQ(peerLines_[0].second.rfind("The TLS handshake with 127.0.0.1 failed: ", 0), 0u)
+      << peerLines_[0].second;
 }
 
 // A connection whose handshake stalls is closed at its time limit and the core hears of it
@@ -183,6 +191,10 @@ TEST_F(TlsHostTest, StalledHandshakeIsClosedAtItsTimeLimit) {
   EXPECT_TRUE(helloOnly.WaitForClose());
   ASSERT_TRUE(WaitFor([&] { return core_.closed.size() == 2; }));
   EXPECT_TRUE(core_.received.empty());
+  EXPECT_EQ(
+      peerLines_,
+      (std::vector<std::pair<std::string, std::string>>(
+          2, {"127.0.0.1", "The TLS handshake with 127.0.0.1 did not finish within 200 ms"})));
 }
 
 TEST_F(TlsHostTest, TheCoresCloseSendsWhatWasQueuedThenEndsTheSession) {
