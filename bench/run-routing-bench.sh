@@ -14,6 +14,9 @@
 #   --tls: instead, the Doriradu's encrypted client port next to its plain one: saturation
 #   runs on a fresh Doriradu each, plain and TLS in turn (max(--pairs, 1) pairs), each
 #   pair's ratio TLS/plain of messages per second and of CPU per message, and the medians.
+#   --generators G (with --tls; default 1): G load generators at once, each with its own
+#   share of the clients messaging among themselves, so the Doriradu alone is the bound
+#   (one generator does as much TLS as the server and limits both ports alike).
 set -euo pipefail
 
 usage() { echo "usage: $0 BUILD_DIR [--clients N] [routeload options ...]" >&2; exit 2; }
@@ -24,6 +27,7 @@ clients=1000
 scenario=
 pairs=3
 tls=
+generators=1
 passed=()
 while (($#)); do
   case $1 in
@@ -31,6 +35,7 @@ while (($#)); do
     --pairs) (($# >= 2)) && [[ $2 =~ ^[0-9]+$ ]] || usage; pairs=$2; shift 2 ;;
     --scenario) (($# >= 2)) || usage; scenario=$2; shift 2 ;;
     --tls) tls=1; shift ;;
+    --generators) (($# >= 2)) && [[ $2 =~ ^[1-9][0-9]*$ ]] || usage; generators=$2; shift 2 ;;
     *) passed+=("$1"); shift ;;
   esac
 done
@@ -172,19 +177,49 @@ run_pairs() {
     "median cpu_ratio=$(median "${cpu_ratios[@]}") better=higher/lower"
 }
 
+# Saturation of the running Doriradu on PORT with TRANSPORT by the generators, into FILE:
+# with one, routeload's own line; with more, one line of their sums (messages per second
+# added up, the server's CPU over their windows divided by all they delivered).
+saturate() {
+  local port=$1 transport=$2 file=$3 g per statuses=0
+  if ((generators == 1)); then
+    "$bench/routeload" --port "$port" --transport "$transport" --server-pid "$server" \
+      --clients "$clients" --settle 6 "${passed[@]}" --scenario saturation > "$file" || true
+    return 0
+  fi
+  per=$((clients / generators))
+  local pids=()
+  for ((g = 0; g < generators; g++)); do
+    "$bench/routeload" --port "$port" --transport "$transport" --server-pid "$server" \
+      --clients "$per" --first-user $((g * per + 1)) --seed $((g + 1)) --settle 6 \
+      "${passed[@]}" --scenario saturation > "$file.$g" &
+    pids+=($!)
+  done
+  for g in "${pids[@]}"; do wait "$g" || statuses=1; done
+  ((statuses == 0)) || echo "routing-bench: a generator ended early"
+  cat "$file".* | awk -v n="$generators" '
+    /^saturation / {
+      for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] += kv[2] }
+      ++runs
+    }
+    END {
+      if (runs != n || v["delivered"] == 0) exit
+      printf "saturation generators=%d msgs_per_s=%.0f cpu_us_per_msg=%.2f\n", n,
+        v["msgs_per_s"], v["server_cpu_s"] / n * 1e6 / v["delivered"]
+    }' > "$file"
+  rm -f "$file".*
+}
+
 # Saturation of the Doriradu, plain client port and encrypted one in turn, each on a fresh
 # server; a line per pair, then the medians of the ratios TLS/plain.
 run_tls_pairs() {
   local k n=$((pairs > 0 ? pairs : 1)) ratios=() cpu_ratios=()
   for ((k = 1; k <= n; k++)); do
     start_doriradu "$work/plain-$k" "$work/plain-$k.err"
-    "$bench/routeload" --port "$client_port" --server-pid "$server" --clients "$clients" \
-      --settle 6 "${passed[@]}" --scenario saturation > "$work/pair-plain.txt" || true
+    saturate "$client_port" plain "$work/pair-plain.txt"
     stop_doriradu "$work/plain-$k.err"
     start_doriradu "$work/tls-$k" "$work/tls-$k.err"
-    "$bench/routeload" --port "$tls_port" --transport tls --server-pid "$server" \
-      --clients "$clients" --settle 6 "${passed[@]}" --scenario saturation \
-      > "$work/pair-tls.txt" || true
+    saturate "$tls_port" tls "$work/pair-tls.txt"
     stop_doriradu "$work/tls-$k.err"
     local p t pc tc
     p=$(saturation_value "$work/pair-plain.txt" msgs_per_s)
@@ -249,7 +284,8 @@ fi
 
 if [[ -n $tls ]]; then
   [[ -x $doriradu ]] || { echo "routing-bench: $doriradu is not built" >&2; exit 1; }
-  echo "routing-bench: Doriradu, plain and TLS client port, $clients clients"
+  echo "routing-bench: Doriradu, plain and TLS client port, $clients clients," \
+    "$generators generator(s)"
   run_tls_pairs
   exit 0
 fi
