@@ -128,6 +128,8 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
   if (connection == nullptr) return false;
   if (connection->tls) {
     connection->out.Append(bytes);
+    if (bytes.size() >= kWriteThroughBytes || connection->out.size() >= kGatherMost)
+      WriteThroughTls(*connection);
   } else if (!connection->writeArmed && (bytes.size() >= kWriteThroughBytes ||
                                          connection->out.size() + bytes.size() >= kGatherMost)) {
     std::size_t written = 0;
@@ -136,12 +138,6 @@ bool EpollHost::Send(ConnectionId id, std::string_view bytes) {
     if (result == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
   } else {
     connection->out.Append(bytes);
-  }
-  if (connection->tls && connection->tls->established() && !connection->writeArmed &&
-      connection->out.size() >= kGatherMost) {
-    std::size_t written = 0;
-    if (WriteTls(*connection, written) == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
-    if (written > 0) connection->wroteUnreported = true;
   }
   MarkDirty(*connection);
   return true;
@@ -152,6 +148,8 @@ bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::str
   if (connection == nullptr) return false;
   if (connection->tls) {
     connection->out.AppendShared(bytes);
+    if (bytes->size() >= kWriteThroughBytes || connection->out.size() >= kGatherMost)
+      WriteThroughTls(*connection);
   } else if (!connection->writeArmed && (bytes->size() >= kWriteThroughBytes ||
                                          connection->out.size() + bytes->size() >= kGatherMost)) {
     std::size_t written = 0;
@@ -161,14 +159,18 @@ bool EpollHost::SendShared(ConnectionId id, const std::shared_ptr<const std::str
   } else {
     connection->out.AppendShared(bytes);
   }
-  if (connection->tls && connection->tls->established() && !connection->writeArmed &&
-      connection->out.size() >= kGatherMost) {
-    std::size_t written = 0;
-    if (WriteTls(*connection, written) == SocketOutput::Flush::Blocked) ArmWrite(*connection, true);
-    if (written > 0) connection->wroteUnreported = true;
-  }
   MarkDirty(*connection);
   return true;
+}
+
+// A large record (a user list) or much gathered output is encrypted and written at once,
+// as on a plain connection: the kernel holds it then, not this process, and a user list
+// shared with others is let go as soon as it is out.
+void EpollHost::WriteThroughTls(Connection& connection) {
+  if (!connection.tls->established() || connection.writeArmed) return;
+  std::size_t written = 0;
+  if (WriteTls(connection, written) == SocketOutput::Flush::Blocked) ArmWrite(connection, true);
+  if (written > 0) connection.wroteUnreported = true;
 }
 
 std::string EpollHost::UnsentBytes(ConnectionId id) {

@@ -125,6 +125,7 @@ class EpollHost final : public QObject, public Host {
   void StartTls(Connection& connection);
   SocketOutput::Flush WriteOut(Connection& connection, std::size_t& written);
   SocketOutput::Flush WriteTls(Connection& connection, std::size_t& written);
+  void WriteThroughTls(Connection& connection);
   void EndOurSide(Connection& connection);
   void TrimSoon();
   void SweepIdleTls();
