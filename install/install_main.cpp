@@ -32,7 +32,7 @@ constexpr const char* kUsage =
 ui::AddressAnswer AskAddress(QWidget* parent) {
   ui::FrmAddr window([] { QApplication::beep(); }, parent);
   window.exec();
-  return {window.address(), window.port()};
+  return {window.address(), window.port(), window.tlsPort()};
 }
 
 void ShowError(QWidget* parent, const QString& text) {

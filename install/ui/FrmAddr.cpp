@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/platform/SettingsStore.h"
 #include "install/core/AddressCheck.h"
 #include "install/ui/CenterForm.h"
 
@@ -20,6 +21,11 @@ FrmAddr::FrmAddr(std::function<void()> beep, QWidget* parent)
   portEdit = new QLineEdit("5124", this);
   portEdit->setObjectName("Port");
   portEdit->setMaxLength(10);
+  // A new installation connects over TLS: the Doriradu's TLS port, which only the office
+  // knows when it is not the default one.
+  tlsPortEdit = new QLineEdit(QString::number(platform::kDefaultServerTlsPort), this);
+  tlsPortEdit->setObjectName("TlsPort");
+  tlsPortEdit->setMaxLength(10);
   auto* hint = new QLabel(
       "You will find the Doriradu address and port information at the bottom right of the "
       "Doriradu window under 'Using:'",
@@ -32,8 +38,10 @@ FrmAddr::FrmAddr(std::function<void()> beep, QWidget* parent)
   layout->addWidget(addressEdit, 0, 1);
   layout->addWidget(new QLabel("Port", this), 1, 0);
   layout->addWidget(portEdit, 1, 1);
-  layout->addWidget(hint, 2, 0, 1, 2);
-  layout->addWidget(ok, 3, 1, Qt::AlignRight);
+  layout->addWidget(new QLabel("TLS port", this), 2, 0);
+  layout->addWidget(tlsPortEdit, 2, 1);
+  layout->addWidget(hint, 3, 0, 1, 2);
+  layout->addWidget(ok, 4, 1, Qt::AlignRight);
   connect(ok, &QPushButton::clicked, this, &FrmAddr::OnOk);
   resize(420, sizeHint().height());
   CenterForm(*this);
@@ -54,8 +62,17 @@ void FrmAddr::OnOk() {
     if (beep_) beep_();
     return;
   }
+  const auto tlsPort = NormalisePort(tlsPortEdit->text().toStdString());
+  if (!tlsPort) {
+    tlsPortEdit->setFocus();
+    tlsPortEdit->selectAll();
+    if (beep_) beep_();
+    return;
+  }
   port_ = QString::fromStdString(check.port);
   portEdit->setText(*port_);
+  tlsPort_ = QString::fromStdString(*tlsPort);
+  tlsPortEdit->setText(*tlsPort_);
   accept();
 }
 

@@ -116,13 +116,16 @@ void FrmInstOpt::AskAddressIfNeeded(Choice choice) {
   if (answer.port) serverPort_ = *answer.port;
   if (answer.address) Store(platform::kServerNameKey, serverName_);
   if (answer.port) Store(platform::kServerPortKey, serverPort_);
-  if (answer.address) StoreEncrypted(false);
+  if (answer.address) StoreEncrypted(false, answer.tlsPort);
 }
 
 // A new installation talks to the Doriradu over its TLS port.
-void FrmInstOpt::StoreEncrypted(bool defaultPort) {
+void FrmInstOpt::StoreEncrypted(bool defaultPort, const std::optional<QString>& given) {
   Store(platform::kTlsKey, QStringLiteral("true"));
-  if (defaultPort || store_.Read(platform::kServerSection, platform::kServerTlsPortKey).isEmpty())
+  if (given)
+    Store(platform::kServerTlsPortKey, *given);
+  else if (defaultPort ||
+           store_.Read(platform::kServerSection, platform::kServerTlsPortKey).isEmpty())
     Store(platform::kServerTlsPortKey, QString::number(platform::kDefaultServerTlsPort));
 }
 

@@ -19,7 +19,7 @@ namespace tovalo::install::ui {
 
 // What the address window gave back (see FrmAddr).
 struct AddressAnswer {
-  std::optional<QString> address, port;
+  std::optional<QString> address, port, tlsPort;
 };
 
 // What the choice window needs from outside.
@@ -52,9 +52,9 @@ class FrmInstOpt : public QDialog {
   void Choose(Choice choice);
   void AskAddressIfNeeded(Choice choice);
   void Store(const QString& key, const QString& value);
-  // Tls=true and the TLS port (the default one, or kept when one is stored and defaultPort
-  // is false).
-  void StoreEncrypted(bool defaultPort);
+  // Tls=true and the TLS port: the one given, else the default one (kept when one is stored
+  // and defaultPort is false).
+  void StoreEncrypted(bool defaultPort, const std::optional<QString>& given = std::nullopt);
   void ShowView();
   void Run();
 

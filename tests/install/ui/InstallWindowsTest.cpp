@@ -58,6 +58,31 @@ TEST_F(FrmAddrTest, StartsWithTheDefaultPort) {
   EXPECT_EQ(window.portBox()->text(), "5124");
   EXPECT_EQ(window.addressBox()->objectName(), "Address");
   EXPECT_EQ(window.portBox()->objectName(), "Port");
+  EXPECT_EQ(window.tlsPortBox()->text(), "5125");
+  EXPECT_EQ(window.tlsPortBox()->objectName(), "TlsPort");
+}
+
+// The TLS port follows the port's rules; OK gives both back.
+TEST_F(FrmAddrTest, TheTlsPortIsCheckedLikeThePort) {
+  ShowActive(window);
+  window.addressBox()->setText("doriradu-host");
+  window.portBox()->setText("6000");
+  for (const char* port : {"abc", "0", "32768", ""}) {
+    window.tlsPortBox()->setText(port);
+    window.addressBox()->setFocus();
+    QTest::mouseClick(window.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible()) << port;
+    EXPECT_EQ(QApplication::focusWidget(), window.tlsPortBox()) << port;
+  }
+  EXPECT_EQ(beeps, 4);
+  EXPECT_FALSE(window.port());
+  EXPECT_FALSE(window.tlsPort());
+  QSignalSpy accepted(&window, &QDialog::accepted);
+  window.tlsPortBox()->setText(" 06001 ");
+  QTest::mouseClick(window.okButton(), Qt::LeftButton);
+  EXPECT_EQ(accepted.count(), 1);
+  EXPECT_EQ(window.port(), "6000");
+  EXPECT_EQ(window.tlsPort(), "6001");
 }
 
 TEST_F(FrmAddrTest, AnEmptyAddressGetsTheFocusAndABeep) {
@@ -128,7 +153,7 @@ class FrmInstOptTest : public ::testing::Test, WithApp {
   platform::SettingsStore store;
   ChoiceServices services;
   int addressAsked = 0;
-  AddressAnswer answer{QString("doriradu-host"), QString("124")};
+  AddressAnswer answer{QString("doriradu-host"), QString("124"), std::nullopt};
   std::vector<SetupSelection> runs;
   QString runError;
   QStringList errors;
@@ -201,6 +226,18 @@ TEST_F(FrmInstOptTest, NewInstallationsStoreTheEncryptedConnection) {
   }
 }
 
+// An office with ports of its own: the TLS port typed in the address window is the one the
+// client uses.
+TEST_F(FrmInstOptTest, TheTlsPortOfTheAddressWindowIsStored) {
+  store.Write("Server", "ServerTlsPort", "7125");
+  answer = {QString("doriradu-host"), QString("6000"), QString("6001")};
+  FrmInstOpt window(store, services);
+  QTest::mouseClick(window.clientButton(), Qt::LeftButton);
+  EXPECT_EQ(Stored("ServerPort"), "6000");
+  EXPECT_EQ(Stored("Tls"), "true");
+  EXPECT_EQ(Stored("ServerTlsPort"), "6001");
+}
+
 TEST_F(FrmInstOptTest, AStoredNameIsNotAskedForAgain) {
   store.Write("Server", "ServerName", "known-host");
   FrmInstOpt window(store, services);
@@ -211,7 +248,7 @@ TEST_F(FrmInstOptTest, AStoredNameIsNotAskedForAgain) {
 
 TEST_F(FrmInstOptTest, AnAddressWindowClosedWithoutAPortKeepsTheStoredPort) {
   store.Write("Server", "ServerPort", "6000");
-  answer = {QString("typed-host"), std::nullopt};
+  answer = {QString("typed-host"), std::nullopt, std::nullopt};
   FrmInstOpt window(store, services);
   QTest::mouseClick(window.clientButton(), Qt::LeftButton);
   EXPECT_EQ(Stored("ServerName"), "typed-host");
