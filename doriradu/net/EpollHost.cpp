@@ -17,6 +17,7 @@
 
 #include "doriradu/net/PeerAddress.h"
 #include "doriradu/net/SocketErrorText.h"
+#include "doriradu/security/GuessingSource.h"
 
 namespace tovalo::doriradu {
 namespace {
@@ -320,6 +321,11 @@ void EpollHost::Dispatch(int fd, std::uint32_t events) {
   Connection* connection = AtFd(fd);
   if (connection == nullptr) return;
   const std::uint64_t serial = connection->serial;
+  if (connection->waitsForTurn) {
+    // Nothing is read before its turn; a peer that went is let go at once.
+    if ((events & (EPOLLHUP | EPOLLERR)) != 0) PeerGone(*connection);
+    return;
+  }
   if (connection->readPaused && (events & (EPOLLHUP | EPOLLERR)) == 0) {
     if ((events & EPOLLIN) != 0 && connection->readWatched) Watch(*connection);
   } else if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
@@ -447,6 +453,10 @@ void EpollHost::StartTls(Connection& connection) {
   ++tlsConnections_;
   if (sweepTimer_ == 0)
     sweepTimer_ = ownTimers_.Schedule(Clock::now(), kIdleSweep, [this] { SweepIdleTls(); });
+  StartHandshakeTimer(connection);
+}
+
+void EpollHost::StartHandshakeTimer(Connection& connection) {
   const int fd = connection.fd;
   const std::uint64_t serial = connection.serial;
   connection.handshakeTimer =
@@ -462,13 +472,66 @@ void EpollHost::StartTls(Connection& connection) {
       });
 }
 
+// The first handshake bytes of a connection: a turn of its source's, or a place in its
+// queue (not read meanwhile, no time limit running). True when it has a turn.
+bool EpollHost::TakeHandshakeTurn(Connection& connection) {
+  HandshakeTurns& turns = handshakeTurns_[GuessingSource(connection.address)];
+  if (turns.running < handshakesPerSource_) {
+    ++turns.running;
+    connection.handshakeTurn = true;
+    return true;
+  }
+  connection.waitsForTurn = true;
+  ++turns.waiting;
+  turns.queue.emplace_back(connection.fd, connection.serial);
+  if (connection.handshakeTimer != 0) ownTimers_.Cancel(connection.handshakeTimer);
+  connection.handshakeTimer = 0;
+  Watch(connection);
+  return false;
+}
+
+// A handshake done, or a connection gone: its turn, or its place, is given up.
+void EpollHost::ReleaseHandshakeTurn(Connection& connection) {
+  if (!connection.handshakeTurn && !connection.waitsForTurn) return;
+  const std::string source = GuessingSource(connection.address);
+  const auto it = handshakeTurns_.find(source);
+  if (it == handshakeTurns_.end()) return;
+  if (connection.handshakeTurn) --it->second.running;
+  if (connection.waitsForTurn && --it->second.waiting == 0) it->second.queue.clear();
+  connection.handshakeTurn = connection.waitsForTurn = false;
+  GrantHandshakeTurns(source);
+}
+
+// The next ones waiting take the free turns; their bytes are read again (the listener's
+// level-triggered readiness tells of them) and their time limit starts now.
+void EpollHost::GrantHandshakeTurns(const std::string& source) {
+  const auto it = handshakeTurns_.find(source);
+  if (it == handshakeTurns_.end()) return;
+  HandshakeTurns& turns = it->second;
+  while (turns.running < handshakesPerSource_ && !turns.queue.empty()) {
+    const auto [fd, serial] = turns.queue.front();
+    turns.queue.pop_front();
+    Connection* next = AtFd(fd);
+    if (next == nullptr || next->serial != serial || !next->waitsForTurn) continue;
+    next->waitsForTurn = false;
+    next->handshakeTurn = true;
+    --turns.waiting;
+    ++turns.running;
+    StartHandshakeTimer(*next);
+    Watch(*next);
+  }
+  if (turns.running == 0 && turns.waiting == 0) handshakeTurns_.erase(it);
+}
+
 // One step with what has come: a peer that opens many handshakes and stalls costs a step
 // each time its bytes arrive, never a wait. True once the handshake is complete.
 bool EpollHost::StepHandshake(Connection& connection) {
+  if (!connection.handshakeTurn && !TakeHandshakeTurn(connection)) return false;
   switch (connection.tls->Handshake()) {
     case TlsSession::Result::Done:
       if (connection.handshakeTimer != 0) ownTimers_.Cancel(connection.handshakeTimer);
       connection.handshakeTimer = 0;
+      ReleaseHandshakeTurn(connection);
       std::string().swap(connection.address);
       TrimSoon();
       MarkDirty(connection);  // what the core said meanwhile ("identify") goes out now
@@ -686,9 +749,9 @@ void EpollHost::ArmWrite(Connection& connection, bool on) {
 }
 
 void EpollHost::Watch(Connection& connection) {
-  connection.readWatched = !connection.readPaused;
+  connection.readWatched = !connection.readPaused && !connection.waitsForTurn;
   epoll_event event{};
-  event.events = (connection.readPaused ? 0u : std::uint32_t{EPOLLIN}) |
+  event.events = (connection.readWatched ? std::uint32_t{EPOLLIN} : 0u) |
                  (connection.writeArmed ? std::uint32_t{EPOLLOUT} : 0u);
   event.data.fd = connection.fd;
   ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, connection.fd, &event);
@@ -715,6 +778,7 @@ void EpollHost::Destroy(int fd) {
   if (connection->graceTimer != 0) ownTimers_.Cancel(connection->graceTimer);
   if (connection->handshakeTimer != 0) ownTimers_.Cancel(connection->handshakeTimer);
   if (connection->tls) --tlsConnections_;
+  ReleaseHandshakeTurn(*connection);
   const auto it = byChannel_.find(connection->id.channel);
   if (it != byChannel_.end() && it->second == connection) byChannel_.erase(it);
   ::close(fd);  // also leaves the epoll set

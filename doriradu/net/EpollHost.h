@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,11 @@ class EpollHost final : public QObject, public Host {
   static constexpr auto kTurnBudget = std::chrono::milliseconds(10);
   // A TLS handshake not complete by then is closed.
   static constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+  // Handshakes under way at once from one source address (IPv6 by /64). Each holds some
+  // 35 KB until its peer answers: a peer that starts thousands and stalls would otherwise
+  // cost the server that much for each. The others wait unread, their time limit starting
+  // with their turn.
+  static constexpr std::size_t kHandshakesPerSource = 64;
 
   explicit EpollHost(QObject* parent = nullptr);
   ~EpollHost() override;
@@ -69,6 +75,7 @@ class EpollHost final : public QObject, public Host {
   // theirs. Without one, the encrypted listeners close every connection at once.
   void SetTlsContext(std::shared_ptr<TlsContext> context);
   void SetHandshakeTimeout(std::chrono::milliseconds timeout) { handshakeTimeout_ = timeout; }
+  void SetHandshakesPerSource(std::size_t count) { handshakesPerSource_ = count; }
   void SetPassHooks(std::function<void()> begin, std::function<void()> end) {
     passBegins_ = std::move(begin);
     passEnds_ = std::move(end);
@@ -109,9 +116,11 @@ class EpollHost final : public QObject, public Host {
     std::unique_ptr<TlsSession> tls;  // on an encrypted listener's connections
     std::string address;              // of the peer, while its TLS handshake lasts
     TimerHandle handshakeTimer = 0;
-    bool tlsBusy = false;      // read or written since the last sweep
-    bool tlsHolds = false;     // may hold record buffers
-    std::uint64_t serial = 0;  // never reused, unlike the descriptor
+    bool handshakeTurn = false;  // its handshake holds one of its source's turns
+    bool waitsForTurn = false;   // its first handshake bytes wait, unread
+    bool tlsBusy = false;        // read or written since the last sweep
+    bool tlsHolds = false;       // may hold record buffers
+    std::uint64_t serial = 0;    // never reused, unlike the descriptor
   };
 
   void RunPass();
@@ -123,6 +132,10 @@ class EpollHost final : public QObject, public Host {
   bool StepHandshake(Connection& connection);
   void HandshakeFailed(Connection& connection, std::string_view why);
   void StartTls(Connection& connection);
+  void StartHandshakeTimer(Connection& connection);
+  bool TakeHandshakeTurn(Connection& connection);
+  void ReleaseHandshakeTurn(Connection& connection);
+  void GrantHandshakeTurns(const std::string& source);
   SocketOutput::Flush WriteOut(Connection& connection, std::size_t& written);
   SocketOutput::Flush WriteTls(Connection& connection, std::size_t& written);
   void WriteThroughTls(Connection& connection);
@@ -179,6 +192,15 @@ class EpollHost final : public QObject, public Host {
   std::string tlsStage_;  // small records gathered into one TLS record
   std::shared_ptr<TlsContext> tls_;
   std::chrono::milliseconds handshakeTimeout_ = kHandshakeTimeout;
+  // The handshakes of one source: those under way, and those waiting for a turn in order
+  // (descriptor and serial; entries of connections gone are skipped).
+  struct HandshakeTurns {
+    std::size_t running = 0;
+    std::size_t waiting = 0;
+    std::deque<std::pair<int, std::uint64_t>> queue;
+  };
+  std::unordered_map<std::string, HandshakeTurns> handshakeTurns_;
+  std::size_t handshakesPerSource_ = kHandshakesPerSource;
   TimerHandle trimTimer_ = 0;
   TimerHandle sweepTimer_ = 0;
   std::optional<Clock::time_point> lastTrim_;

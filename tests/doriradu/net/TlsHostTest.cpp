@@ -104,8 +104,9 @@ class TlsHostTest : public ::testing::Test {
   }
 
   // A client through its handshake that got the greeting.
-  std::unique_ptr<TlsClient> Greeted() {
+  std::unique_ptr<TlsClient> Greeted(const char* source = "127.0.0.1") {
     auto client = std::make_unique<TlsClient>();
+    client->SetSource(source);
     EXPECT_TRUE(client->Connect(port_));
     const auto greeting = client->NextRecord();
     EXPECT_TRUE(greeting && greeting->isCommand("identify"));
@@ -197,6 +198,31 @@ TEST_F(TlsHostTest, StalledHandshakeIsClosedAtItsTimeLimit) {
           2, {"127.0.0.1", "The TLS handshake with 127.0.0.1 did not finish within 200 ms"})));
 }
 
+// One source's handshakes take turns: past its share the next one is not read until a turn
+// is free, and then gets the whole time limit; another source is not held up meanwhile.
+TEST_F(TlsHostTest, HandshakesOfOneSourceTakeTurnsAndOthersGoOn) {
+  host_.SetHandshakesPerSource(2);
+  auto first = std::make_unique<TlsClient>();
+  TlsClient second, third;
+  ASSERT_TRUE(first->SendHelloOnly(port_));
+  ASSERT_TRUE(second.SendHelloOnly(port_));
+  ASSERT_TRUE(WaitFor([&] { return first->Readable() && second.Readable(); }))
+      << "both have their turns: the server answered";
+  ASSERT_TRUE(third.SendHelloOnly(port_));
+  EXPECT_FALSE(third.FinishHandshake(300)) << "no turn while two handshakes are under way";
+
+  auto elsewhere = Greeted("127.0.0.2");  // another source: at once
+  ASSERT_NE(elsewhere, nullptr);
+
+  first.reset();  // gone: its turn goes to the one waiting
+  ASSERT_TRUE(third.FinishHandshake());
+  const auto greeting = third.NextRecord();
+  EXPECT_TRUE(greeting && greeting->isCommand("identify"));
+  ASSERT_EQ(peerLines_.size(), 1u) << "only the one that went, nobody ran out of time";
+  EXPECT_EQ(peerLines_[0].second.rfind("The TLS handshake with 127.0.0.1 failed: ", 0), 0u)
+      << peerLines_[0].second;
+}
+
 TEST_F(TlsHostTest, TheCoresCloseSendsWhatWasQueuedThenEndsTheSession) {
   auto client = Greeted();
   host_.Send(core_.connected[0], wire::BuildRecord("rejected", "bye"));
@@ -239,8 +265,9 @@ TEST_F(TlsHostTest, ThousandsOfStalledHandshakesDoNotHoldUpTwoClients) {
     stalled.push_back(std::move(peer));
     if (i % 100 == 0) QCoreApplication::processEvents();
   }
-  auto alice = Greeted();
-  auto bob = Greeted();
+  // From another machine than the one that stalls: its own handshakes wait for their turns.
+  auto alice = Greeted("127.0.0.2");
+  auto bob = Greeted("127.0.0.2");
   alice->Send(wire::BuildRecord("hello"));
   ASSERT_TRUE(WaitFor([&] { return core_.first.valid(); }));
   bob->Send(wire::BuildRecord("hello"));

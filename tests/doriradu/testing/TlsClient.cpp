@@ -40,6 +40,10 @@ bool TlsClient::ConnectTcp(quint16 port, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   for (;;) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source_, &from.sin_addr);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -184,6 +188,11 @@ std::string TlsClient::PeerFingerprint() const {
 }
 
 std::string TlsClient::Protocol() const { return ssl_ == nullptr ? "" : SSL_get_version(ssl_); }
+
+bool TlsClient::Readable() const {
+  pollfd waiting{fd_, POLLIN, 0};
+  return ::poll(&waiting, 1, 0) == 1;
+}
 
 std::string TlsClient::Group() const {
   if (ssl_ == nullptr) return "";

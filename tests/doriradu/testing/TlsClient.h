@@ -26,12 +26,19 @@ class TlsClient {
   TlsClient(const TlsClient&) = delete;
   TlsClient& operator=(const TlsClient&) = delete;
 
+  // The loopback address the next connection comes from (default 127.0.0.1), so a test can
+  // be a second source.
+  void SetSource(const char* address) { source_ = address; }
   // TCP only, trying again while the port refuses; no handshake yet.
   bool ConnectTcp(quint16 port, int timeoutMs = kWaitMs);
   // TCP, then the whole handshake.
   bool Connect(quint16 port, int timeoutMs = kWaitMs);
   // The first flight only (the ClientHello), then nothing: a stalled handshake.
   bool SendHelloOnly(quint16 port);
+  // Goes on with a handshake begun by SendHelloOnly; false when not done by then.
+  bool FinishHandshake(int timeoutMs = kWaitMs) { return Handshake(timeoutMs); }
+  // Whether the server sent anything that waits unread.
+  bool Readable() const;
   void Send(std::string_view bytes);
   std::optional<wire::Record> NextRecord(int timeoutMs = kWaitMs);
   // The next record that is not a "userlist".
@@ -55,6 +62,7 @@ class TlsClient {
   SSL_CTX* context_ = nullptr;
   SSL* ssl_ = nullptr;
   int fd_ = -1;
+  const char* source_ = "127.0.0.1";
   bool ended_ = false;
   wire::RecordReader reader_;
   std::deque<wire::Record> records_;
