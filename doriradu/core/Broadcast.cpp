@@ -33,7 +33,7 @@ void Finish(CoreState& state, const BroadcastJob& job) {
 void SendNext(CoreState& state, std::shared_ptr<BroadcastJob> job) {
   if (job->next < job->ids.size()) {
     SendSharedToConnection(state, job->ids[job->next++], job->record);
-    state.scheduler.After(milliseconds(0), [&state, job] { SendNext(state, job); });
+    state.scheduler.AfterPendingEvents([&state, job] { SendNext(state, job); });
     return;
   }
   if (state.notifyManager) state.notifyManager(job->connectedField);

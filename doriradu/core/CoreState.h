@@ -33,6 +33,8 @@ class Scheduler {
   Scheduler& operator=(const Scheduler&) = delete;
 
   TimerHandle After(milliseconds delay, std::function<void()> fn);
+  // After the events pending now, socket events included (see Host).
+  void AfterPendingEvents(std::function<void()> fn) { host_.AfterPendingEvents(std::move(fn)); }
   // Cancels and clears the handle; 0 is ignored.
   void Cancel(TimerHandle& handle);
 

@@ -60,6 +60,12 @@ class Host {
 
   // Runs the continuation on the event loop after the delay (0: after pending events).
   virtual TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
+  // Runs the continuation once the events pending now have been handled, socket events
+  // included: a long chain of such steps (a user list to every connection) lets messages
+  // through between its steps. Where no sockets wait, as soon as after a delay of 0.
+  virtual void AfterPendingEvents(std::function<void()> fn) {
+    Schedule(std::chrono::milliseconds(0), std::move(fn));
+  }
   // Forgets a scheduled continuation that has not run yet. Unknown handles are ignored.
   virtual void Cancel(TimerHandle handle) = 0;
   // Forgets every continuation scheduled here: the core is going away and none of its

@@ -291,18 +291,35 @@ void EpollHost::RunPass() {
     passNow_ = Clock::now();
     for (int i = 0; i < count; ++i) Dispatch(events[i].data.fd, events[i].events);
     ReadBacklog();
+    RunAfterEvents();
     ownTimers_.RunDue([] { return Clock::now(); }, kTurnBudget);
     timers_.RunDue([this] { return passNow_ = Clock::now(); }, kTurnBudget);
     FlushDirty();
     const auto now = Clock::now();
     const auto due = NextDue();
-    const bool more = count == kMaxEvents || (due && *due <= now) || !tlsBacklog_.empty();
+    const bool more = count == kMaxEvents || (due && *due <= now) || !tlsBacklog_.empty() ||
+                      !afterEvents_.empty();
     if (!more || now - start >= kTurnBudget) break;
   }
   if (passEnds_) passEnds_();
   inPass_ = false;
-  if (!tlsBacklog_.empty()) passRequested_ = true;
+  if (!tlsBacklog_.empty() || !afterEvents_.empty()) passRequested_ = true;
   ArmTimer();
+}
+
+void EpollHost::AfterPendingEvents(std::function<void()> fn) {
+  afterEvents_.push_back(std::move(fn));
+  if (!inPass_) RequestPass();
+}
+
+// The continuations waiting for the pending socket events, in rounds: the ones already
+// waiting when the round began run now (those they add wait for the next round).
+void EpollHost::RunAfterEvents() {
+  for (std::size_t n = afterEvents_.size(); n > 0 && !afterEvents_.empty(); --n) {
+    std::function<void()> fn = std::move(afterEvents_.front());
+    afterEvents_.pop_front();
+    fn();
+  }
 }
 
 void EpollHost::Dispatch(int fd, std::uint32_t events) {

@@ -91,8 +91,12 @@ class EpollHost final : public QObject, public Host {
   bool Listen(ListenerKind kind, std::uint16_t port, std::string& reason) override;
   void StopListening(ListenerKind kind) override;
   TimerHandle Schedule(std::chrono::milliseconds delay, std::function<void()> fn) override;
+  void AfterPendingEvents(std::function<void()> fn) override;
   void Cancel(TimerHandle handle) override;
-  void CancelAll() override { timers_.Clear(); }
+  void CancelAll() override {
+    timers_.Clear();
+    afterEvents_.clear();
+  }
   wire::LocalDateTime Now() override;
 
   std::optional<std::uint16_t> listeningPort(ListenerKind kind) const;
@@ -124,6 +128,7 @@ class EpollHost final : public QObject, public Host {
   };
 
   void RunPass();
+  void RunAfterEvents();
   void Dispatch(int fd, std::uint32_t events);
   void AcceptFrom(ListenerKind kind);
   void Adopt(ListenerKind kind, int fd, const QHostAddress& peer);
@@ -173,8 +178,10 @@ class EpollHost final : public QObject, public Host {
   Log log_;
   PeerLog peerLog_;
   std::function<void()> passBegins_, passEnds_;
-  TimerQueue timers_;            // the core's continuations
-  TimerQueue ownTimers_;         // the adapter's: close grace times, the accept retry
+  TimerQueue timers_;     // the core's continuations
+  TimerQueue ownTimers_;  // the adapter's: close grace times, the accept retry
+  // Continuations that wait for the socket events pending: one runs per round of a pass.
+  std::deque<std::function<void()>> afterEvents_;
   Clock::time_point passNow_{};  // the clock as last read in this pass
   std::vector<std::unique_ptr<Connection>> byFd_;
   std::unordered_map<std::uint32_t, Connection*> byChannel_;

@@ -357,10 +357,42 @@ TEST_F(EpollHostTest, TimedContinuationsRunAndCancelledOnesDoNot) {
   EXPECT_EQ(ran, (std::vector<std::string>{"sooner", "later"}));
 }
 
+// A step that waits for the pending events lets the bytes that came meanwhile in before
+// it; a continuation of 0 ms runs in the same round, before them (a chain of those holds
+// messages back for as long as it lasts).
+TEST_F(EpollHostTest, AContinuationAfterPendingEventsComesAfterTheBytesThatCame) {
+  QTcpSocket client;
+  ASSERT_TRUE(Connect(client, port_));
+  QByteArray greeting;
+  ASSERT_TRUE(Receive(client, greeting, 5));
+  struct Seen {
+    bool afterEvents = false, zeroDelay = false;
+  };
+  std::optional<Seen> seen;
+  const auto send = [&client] {
+    const qint64 written = ::send(static_cast<int>(client.socketDescriptor()), "x", 1, 0);
+    EXPECT_EQ(written, 1);  // on loopback the server's socket holds it when send returns
+  };
+  host_.AfterPendingEvents([&] {
+    send();
+    host_.Schedule(std::chrono::milliseconds(0), [&] {
+      Seen now{false, !core_.received.empty()};
+      host_.AfterPendingEvents([&, now] {
+        seen = now;
+        seen->afterEvents = !core_.received.empty();
+      });
+    });
+  });
+  ASSERT_TRUE(WaitFor([&] { return seen.has_value(); }));
+  EXPECT_FALSE(seen->zeroDelay) << "0 ms runs on in the same round";
+  EXPECT_TRUE(seen->afterEvents) << "the byte that came was handled first";
+}
+
 // CancelAll (the core going away) forgets what the core scheduled; what is scheduled
 // afterwards runs as usual.
 TEST_F(EpollHostTest, CancelAllForgetsEveryScheduledContinuation) {
   std::vector<std::string> ran;
+  host_.AfterPendingEvents([&] { ran.push_back("after events"); });
   host_.Schedule(std::chrono::milliseconds(0), [&] { ran.push_back("before"); });
   host_.Schedule(std::chrono::milliseconds(1), [&] { ran.push_back("timed"); });
   host_.CancelAll();
