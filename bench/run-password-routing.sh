@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Routing while users log in with passwords: bench/run-password-routing.sh BUILD_DIR
+# Routing while users log in with passwords: bench/run-password-routing.sh BUILD_DIR [SECONDS]
 # routeload's rate scenario (2,000 messages a second, 1,000 clients) on a fresh Doriradu,
-# once alone and once while 20 password logins a second arrive on the encrypted port;
-# prints both rate lines (their p99 is the figure; target: within 1.5x).
+# alone, while 20 password logins a second arrive on the encrypted port, and while as many
+# logins of users without a password arrive (what the logins cost as such: their user-list
+# broadcasts); prints the three rate lines (their p99 is the figure). The window starts 6 s
+# after the swarm's own logins, so their broadcast is not measured.
 # Loopback only; every run is bounded by timeout.
 set -euo pipefail
 build="${1:-build}"
@@ -26,8 +28,8 @@ run() {  # run NAME WITH_LOGINS
   tls=$("$bench/loadgen" free-port)
   manager=$("$bench/loadgen" free-port)
   managerTls=$("$bench/loadgen" free-port)
-  # 400 users with a password, each logging in once.
-  "$bench/pwlogin" prepare "$data" "$client" "$tls" "$manager" "$managerTls" 400 passwords
+  # 400 users, with a password or without, each logging in once.
+  "$bench/pwlogin" prepare "$data" "$client" "$tls" "$manager" "$managerTls" 400 "$kind"
   "$server" --headless --data-dir "$data" >/dev/null 2>"$work/$name.err" &
   pid=$!
   for _ in $(seq 100); do grep -q "Using:" "$data/Doriradu.log" 2>/dev/null && break; sleep 0.1; done
@@ -38,14 +40,15 @@ run() {  # run NAME WITH_LOGINS
     trickle=$!
   fi
   timeout 300 "$bench/routeload" --port "$client" --server-pid "$pid" --clients 1000 \
-    --scenario rate --rate 2000 --duration "$duration" >"$work/$name.txt" 2>&1 || true
+    --scenario rate --rate 2000 --duration "$duration" --settle 6 >"$work/$name.txt" 2>&1 || true
   # Logins still waiting for their check end with the server ("failed" in its line).
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
   if [ -n "$trickle" ]; then wait "$trickle" || true; fi
   echo "$name: $(grep -m1 '^rate' "$work/$name.txt" || tail -3 "$work/$name.txt")"
-  echo "$name: $(grep -c 'Accepted pw-user' "$data/Doriradu.log" || true) password logins accepted"
+  echo "$name: $(grep -c 'Accepted pw-user' "$data/Doriradu.log" || true) logins of pw-users accepted"
 }
 
-run alone no
-run with-password-logins yes
+kind=passwords run alone no
+kind=passwords run with-password-logins yes
+kind=none run with-logins-without-password yes
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
