@@ -16,6 +16,16 @@ for program in "$server" "$bench/pwlogin" "$bench/loadgen" "$bench/routeload" \
   [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
 done
 
+# The trickle runs a thread per login, and every user-list broadcast wakes those still
+# waiting: on CPUs of its own (where there are enough) it does not crowd the server's and
+# the generator's, which is what the figure is about.
+cpus=$(nproc)
+pin_logins=() pin_measured=()
+if ((cpus >= 6)); then
+  pin_logins=(taskset -c "$((cpus / 2))-$((cpus - 1))")
+  pin_measured=(taskset -c "0-$((cpus / 2 - 1))")
+fi
+
 work="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -30,16 +40,16 @@ run() {  # run NAME WITH_LOGINS
   managerTls=$("$bench/loadgen" free-port)
   # 400 users, with a password or without, each logging in once.
   "$bench/pwlogin" prepare "$data" "$client" "$tls" "$manager" "$managerTls" 400 "$kind"
-  "$server" --headless --data-dir "$data" >/dev/null 2>"$work/$name.err" &
+  "${pin_measured[@]}" "$server" --headless --data-dir "$data" >/dev/null 2>"$work/$name.err" &
   pid=$!
   for _ in $(seq 100); do grep -q "Using:" "$data/Doriradu.log" 2>/dev/null && break; sleep 0.1; done
   sleep 0.5
   local trickle=""
   if [ "$logins" = yes ]; then
-    timeout 300 "$bench/pwlogin" trickle "$tls" 400 20 "$((duration + 8))" bench-password &
+    timeout 300 "${pin_logins[@]}" "$bench/pwlogin" trickle "$tls" 400 20 "$((duration + 8))" bench-password &
     trickle=$!
   fi
-  timeout 300 "$bench/routeload" --port "$client" --server-pid "$pid" --clients 1000 \
+  timeout 300 "${pin_measured[@]}" "$bench/routeload" --port "$client" --server-pid "$pid" --clients 1000 \
     --scenario rate --rate 2000 --duration "$duration" --settle 6 >"$work/$name.txt" 2>&1 || true
   # Logins still waiting for their check end with the server ("failed" in its line).
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
