@@ -519,7 +519,7 @@ void EpollHost::ReleaseHandshakeTurn(Connection& connection) {
   GrantHandshakeTurns(source);
 }
 
-// The next ones waiting take the free turns; their bytes are read again (the listener's
+// The next ones waiting take the free turns; their bytes are read again (the socket's
 // level-triggered readiness tells of them) and their time limit starts now.
 void EpollHost::GrantHandshakeTurns(const std::string& source) {
   const auto it = handshakeTurns_.find(source);
