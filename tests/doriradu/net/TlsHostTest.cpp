@@ -210,17 +210,22 @@ TEST_F(TlsHostTest, HandshakesOfOneSourceTakeTurnsAndOthersGoOn) {
       << "both have their turns: the server answered";
   ASSERT_TRUE(third.SendHelloOnly(port_));
   EXPECT_FALSE(third.FinishHandshake(300)) << "no turn while two handshakes are under way";
+  auto gone = std::make_unique<TlsClient>();  // waits behind the third, then leaves
+  ASSERT_TRUE(gone->SendHelloOnly(port_));
+  gone.reset();
 
   auto elsewhere = Greeted("127.0.0.2");  // another source: at once
   ASSERT_NE(elsewhere, nullptr);
 
-  first.reset();  // gone: its turn goes to the one waiting
+  first.reset();  // gone: its turn goes to the first one waiting
   ASSERT_TRUE(third.FinishHandshake());
   const auto greeting = third.NextRecord();
   EXPECT_TRUE(greeting && greeting->isCommand("identify"));
-  ASSERT_EQ(peerLines_.size(), 1u) << "only the one that went, nobody ran out of time";
-  EXPECT_EQ(peerLines_[0].second.rfind("The TLS handshake with 127.0.0.1 failed: ", 0), 0u)
-      << peerLines_[0].second;
+  // The third's turn goes to the one that left while it waited: read at last, it ends.
+  ASSERT_TRUE(WaitFor([&] { return core_.closed.size() == 2; }));
+  ASSERT_EQ(peerLines_.size(), 2u) << "the two that went, nobody ran out of time";
+  for (const auto& [address, line] : peerLines_)
+    EXPECT_EQ(line.rfind("The TLS handshake with 127.0.0.1 failed: ", 0), 0u) << line;
 }
 
 TEST_F(TlsHostTest, TheCoresCloseSendsWhatWasQueuedThenEndsTheSession) {
