@@ -12,9 +12,13 @@ milliseconds SteadyNow(CoreState& state) {
   return milliseconds(SecondsOf(state.host.Now()) * 1000);
 }
 
-void LogSummaries(CoreState& state) {
-  for (const PeerLineLimit::Summary& summary : state.peerLines.SummariesDue(SteadyNow(state)))
+void LogEach(CoreState& state, const std::vector<PeerLineLimit::Summary>& summaries) {
+  for (const PeerLineLimit::Summary& summary : summaries)
     state.Log(PeerLineLimit::SummaryText(summary));
+}
+
+void LogSummaries(CoreState& state) {
+  LogEach(state, state.peerLines.SummariesDue(SteadyNow(state)));
 }
 
 }  // namespace
@@ -32,9 +36,6 @@ void LogFromPeer(CoreState& state, std::string_view peerAddress, std::string_vie
   }
 }
 
-void LogPendingPeerSummaries(CoreState& state) {
-  for (const PeerLineLimit::Summary& summary : state.peerLines.TakeAll())
-    state.Log(PeerLineLimit::SummaryText(summary));
-}
+void LogPendingPeerSummaries(CoreState& state) { LogEach(state, state.peerLines.TakeAll()); }
 
 }  // namespace tovalo::doriradu

@@ -130,9 +130,13 @@ bool StoreTokens(CoreState& state) {
   return true;
 }
 
-void ForgetTokens(CoreState& state, const std::string& section) {
-  if (state.passwords.tokens.ForgetUser(section)) StoreTokens(state);
+}  // namespace
+
+void ForgetUserTokens(CoreState& state, const std::string& login) {
+  if (state.passwords.tokens.ForgetUser(login)) StoreTokens(state);
 }
+
+namespace {
 
 // A token login: one hash lookup once the source's delay has passed. A wrong token counts
 // for its source only, so it never slows the user's right password from elsewhere.
@@ -180,7 +184,7 @@ void StoreNewHash(CoreState& state, const std::string& section, const std::strin
   state.config.ReleaseWriteHold();
   state.config.SetUserValue(section, kPasswordHashKey, hash);
   SaveConfig(state);
-  ForgetTokens(state, section);
+  ForgetUserTokens(state, section);
 }
 
 }  // namespace
@@ -314,7 +318,7 @@ void HandleSetPassword(CoreState& state, ConnectionRow& row, const wire::RecordV
 }
 
 void SetUserPassword(CoreState& state, const std::string& section, std::string password) {
-  ForgetTokens(state, section);
+  ForgetUserTokens(state, section);
   if (password.empty()) {
     state.config.SetUserValue(section, kPasswordHashKey, "");
     state.Log("(" + state.manager.managerName + ") Password of " + section + " cleared");
@@ -349,8 +353,6 @@ void SendPasswordUsers(CoreState& state) {
   SendToManager(state, wire::kPasswordUsers,
                 wire::BuildNameList(PasswordUsers(state), wire::kRecipientMark), "", "");
 }
-
-void ForgetUserTokens(CoreState& state, const std::string& login) { ForgetTokens(state, login); }
 
 void ForgetTokensOfRemovedUsers(CoreState& state) {
   const UserDirectory& directory = state.config.directory();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "common/platform/SettingsStore.h"
 #include "install/ui/FrmAddr.h"
 #include "install/ui/FrmInstOpt.h"
@@ -49,6 +51,17 @@ void ShowActive(QWidget& window) {
 
 class FrmAddrTest : public ::testing::Test, WithApp {
  protected:
+  // Each text in box is refused by OK: the window stays, the box takes the focus.
+  void ExpectRefused(QLineEdit* box, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
+      box->setText(text);
+      window.addressBox()->setFocus();
+      QTest::mouseClick(window.okButton(), Qt::LeftButton);
+      EXPECT_TRUE(window.isVisible()) << text;
+      EXPECT_EQ(QApplication::focusWidget(), box) << text;
+    }
+  }
+
   int beeps = 0;
   FrmAddr window{[this] { ++beeps; }};
 };
@@ -67,13 +80,7 @@ TEST_F(FrmAddrTest, TheTlsPortIsCheckedLikeThePort) {
   ShowActive(window);
   window.addressBox()->setText("doriradu-host");
   window.portBox()->setText("6000");
-  for (const char* port : {"abc", "0", "32768", ""}) {
-    window.tlsPortBox()->setText(port);
-    window.addressBox()->setFocus();
-    QTest::mouseClick(window.okButton(), Qt::LeftButton);
-    EXPECT_TRUE(window.isVisible()) << port;
-    EXPECT_EQ(QApplication::focusWidget(), window.tlsPortBox()) << port;
-  }
+  ExpectRefused(window.tlsPortBox(), {"abc", "0", "32768", ""});
   EXPECT_EQ(beeps, 4);
   EXPECT_FALSE(window.port());
   EXPECT_FALSE(window.tlsPort());
@@ -98,13 +105,7 @@ TEST_F(FrmAddrTest, AnEmptyAddressGetsTheFocusAndABeep) {
 TEST_F(FrmAddrTest, ARefusedPortKeepsTheWindowButTheAddressIsTaken) {
   ShowActive(window);
   window.addressBox()->setText("doriradu-host");
-  for (const char* port : {"abc", "0", "32768", "65536", ""}) {
-    window.portBox()->setText(port);
-    window.addressBox()->setFocus();
-    QTest::mouseClick(window.okButton(), Qt::LeftButton);
-    EXPECT_TRUE(window.isVisible()) << port;
-    EXPECT_EQ(QApplication::focusWidget(), window.portBox()) << port;
-  }
+  ExpectRefused(window.portBox(), {"abc", "0", "32768", "65536", ""});
   EXPECT_EQ(beeps, 5);
   EXPECT_EQ(window.address(), "doriradu-host");
   EXPECT_FALSE(window.port());
